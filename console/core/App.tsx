@@ -1,0 +1,7 @@
+export function App() {
+  return (
+    <main className="placeholder">
+      <h1>OrvaneTeam</h1>
+    </main>
+  );
+}

@@ -1,0 +1,1 @@
+declare const __ORVANE_SERVICE_URL__: string;
