@@ -1,0 +1,33 @@
+#pragma once
+
+#include "bridge/asset_table.h"
+#include "bridge/csp.h"
+
+#include <QWebEngineUrlSchemeHandler>
+#include <span>
+
+namespace orvane::bridge {
+
+inline constexpr char kAppScheme[] = "orvaneteam";
+inline constexpr char kAppHost[] = "app";
+inline constexpr char kAppOrigin[] = "orvaneteam://app";
+
+// Must run before the QApplication is created.
+void registerAppScheme();
+
+// Serves the compiled-in console under orvaneteam://app; the entry page gets a fresh nonce and
+// its Content Security Policy on every serve.
+class AssetSchemeHandler : public QWebEngineUrlSchemeHandler {
+    Q_OBJECT
+public:
+    AssetSchemeHandler(std::span<const EmbeddedAsset> assets, ServiceOrigins origins,
+                       QObject* parent = nullptr);
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+private:
+    std::span<const EmbeddedAsset> assets_;
+    ServiceOrigins origins_;
+};
+
+} // namespace orvane::bridge

@@ -1,0 +1,196 @@
+#include "bridge/web_bridge.h"
+
+#include "bridge/scheme_handler.h"
+
+#include <QFile>
+#include <QMetaObject>
+#include <QPointer>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <cmath>
+#include <limits>
+
+// Resources of a static library are registered explicitly.
+static void initBridgeResources() {
+    Q_INIT_RESOURCE(bridge);
+}
+
+namespace orvane::bridge {
+namespace {
+
+const QString kRefused = QStringLiteral("this page may not call OrvaneTeam commands");
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+QString qtext(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::optional<std::size_t> byteCount(double value) {
+    if (!std::isfinite(value) || value < 0 || value != std::floor(value) ||
+        value > static_cast<double>(std::numeric_limits<std::uint32_t>::max()) * 1024.0) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(value);
+}
+
+QString readResource(const QString& name) {
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("missing resource " + name.toStdString());
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+bool isAppOrigin(const QUrl& url) {
+    return url.isValid() && url.scheme() == QLatin1String(kAppScheme) &&
+           url.host() == QLatin1String(kAppHost) && url.port() == -1 && url.userInfo().isEmpty();
+}
+
+WebBridge::WebBridge(const CommandTable& commands, QWebEnginePage& page, QObject* parent)
+    : QObject(parent), commands_(commands), page_(page) {
+    // An unfinished raw body and late answers belong to the document that is going away.
+    connect(&page_, &QWebEnginePage::loadStarted, this, &WebBridge::forgetPage);
+    connect(&page_, &QWebEnginePage::renderProcessTerminated, this, &WebBridge::forgetPage);
+    connect(&page_, &QObject::destroyed, this, [this] { transfers_.clear(); });
+}
+
+bool WebBridge::callerAllowed() const {
+    return isAppOrigin(page_.url());
+}
+
+void WebBridge::forgetPage() {
+    transfers_.clear();
+    ++generation_;
+}
+
+void WebBridge::call(const QString& id, const QString& command, const QString& argumentsJson) {
+    if (!callerAllowed()) {
+        emit answered(id, false, kRefused);
+        return;
+    }
+    auto arguments = nlohmann::json::parse(utf8(argumentsJson), nullptr, false);
+    if (arguments.is_discarded()) {
+        emit answered(id, false,
+                      QStringLiteral("the arguments of %1 are not valid JSON").arg(command));
+        return;
+    }
+    run(id, utf8(command), Payload{std::move(arguments)});
+}
+
+QString WebBridge::beginRaw(const QString& id, const QString& command, double size,
+                            const QString& headersJson) {
+    if (!callerAllowed()) {
+        return kRefused;
+    }
+    const auto bytes = byteCount(size);
+    const auto headers = nlohmann::json::parse(utf8(headersJson), nullptr, false);
+    if (!bytes || !headers.is_object()) {
+        return QStringLiteral("a raw body for %1 was announced wrongly").arg(command);
+    }
+    std::map<std::string, std::string> headerMap;
+    for (const auto& [name, value] : headers.items()) {
+        if (!value.is_string()) {
+            return QStringLiteral("the header %1 must be a string").arg(qtext(name));
+        }
+        headerMap[name] = value.get<std::string>();
+    }
+    try {
+        transfers_.begin(utf8(id), utf8(command), *bytes, headerMap);
+    } catch (const CommandError& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+QString WebBridge::rawChunk(const QString& id, double offset, const QString& base64) {
+    if (!callerAllowed()) {
+        transfers_.drop(utf8(id));
+        return kRefused;
+    }
+    const auto at = byteCount(offset);
+    try {
+        if (!at) {
+            throw CommandError("a raw body chunk arrived out of order");
+        }
+        const QByteArray text = base64.toLatin1();
+        transfers_.append(
+            utf8(id), *at,
+            std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    } catch (const CommandError& error) {
+        transfers_.drop(utf8(id));
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+void WebBridge::finishRaw(const QString& id) {
+    if (!callerAllowed()) {
+        transfers_.drop(utf8(id));
+        emit answered(id, false, kRefused);
+        return;
+    }
+    try {
+        auto complete = transfers_.finish(utf8(id));
+        run(id, complete.command, Payload{std::move(complete.body)});
+    } catch (const CommandError& error) {
+        emit answered(id, false, QString::fromUtf8(error.what()));
+    }
+}
+
+void WebBridge::run(const QString& id, const std::string& command, const Payload& payload) {
+    const quint64 generation = generation_;
+    QPointer<WebBridge> self(this);
+    Done done = [self, id, generation](Outcome outcome) {
+        // Asynchronous commands may answer from another thread; answers go out on this one.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, id, generation, outcome = std::move(outcome)] {
+                if (self) {
+                    self->answer(id, generation, outcome);
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    try {
+        commands_.dispatch(command, payload, std::move(done));
+    } catch (const std::exception& error) {
+        answer(id, generation, Outcome::failure(error.what()));
+    }
+}
+
+void WebBridge::answer(const QString& id, quint64 generation, const Outcome& outcome) {
+    if (generation != generation_) {
+        return;
+    }
+    if (outcome.ok()) {
+        emit answered(id, true, qtext(outcome.result().dump()));
+    } else {
+        emit answered(id, false, qtext(outcome.error()));
+    }
+}
+
+void installBridge(QWebEnginePage& page, const CommandTable& commands) {
+    initBridgeResources();
+    auto* channel = new QWebChannel(&page);
+    channel->registerObject(QStringLiteral("orvaneHost"), new WebBridge(commands, page, channel));
+    page.setWebChannel(channel, QWebEngineScript::MainWorld);
+
+    QWebEngineScript script;
+    script.setName(QStringLiteral("orvane-bridge"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(QStringLiteral("(function () {\n'use strict';\n%1\n%2\n})();")
+                             .arg(readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")),
+                                  readResource(QStringLiteral(":/orvane/bridge.js"))));
+    page.scripts().insert(script);
+}
+
+} // namespace orvane::bridge
