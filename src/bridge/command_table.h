@@ -1,11 +1,12 @@
 #pragma once
 
+#include "command_error.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -54,19 +55,14 @@ private:
 using DispatchResult = Outcome;
 using Done = std::function<void(Outcome)>;
 
-// Thrown by command code; the message is the text the page receives.
-struct CommandError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 // A command sets exactly one of run (answers before returning) and runAsync (calls done once,
 // possibly later and from another thread). Both may throw CommandError before answering.
 struct CommandSpec {
     std::string name;
-    std::vector<ArgSpec> args;
+    std::vector<ArgSpec> args = {};
     bool acceptsRaw = false;
-    std::function<Result(const Payload&)> run;
-    std::function<void(const Payload&, Done)> runAsync;
+    std::function<Result(const Payload&)> run = {};
+    std::function<void(const Payload&, Done)> runAsync = {};
 };
 
 class CommandTable {
