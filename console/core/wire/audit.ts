@@ -2,11 +2,16 @@
 
 export interface AuditEvent {
   id: string;
+  /** When it happened (the field the audit views read). */
+  utcTimestamp: string;
+  /** Same instant as `utcTimestamp`. */
   occurredUtc: string;
   actorId: string | null;
   actorName: string | null;
   eventType: string;
-  result: 'Success' | 'Failure' | string;
+  /** The machine concerned. */
+  vmId: string | null;
+  result: 'Success' | 'Denied' | 'Failed' | 'Abandoned' | 'Failure' | string;
   sourceAddress: string | null;
   targetId: string | null;
   details: string | null;

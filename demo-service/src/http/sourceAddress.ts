@@ -1,0 +1,5 @@
+import type { FastifyRequest } from 'fastify';
+
+export function sourceAddress(request: FastifyRequest): string {
+  return (request.ip ?? '').replace(/^::ffff:/, '') || 'unknown';
+}
