@@ -1,8 +1,27 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 
-import { AccountMenu } from '../account/AccountMenu';
+import { isDesktopHost } from '../../archive/desktopArchive';
+import { mediaArchiveSync } from '../../archive/syncEngine';
+import { currentRole } from '../api';
+import { allowedPages } from '../roles';
 import type { OwnAccount } from '../wire';
+import { AssistantPanel } from './AssistantPanel';
+import { Banners } from './Banners';
+import { BreakNotifications } from './BreakNotifications';
+import { ShellContext, type ShellContextValue } from './context';
+import { useAddressNavigation } from './navigation';
+import { PageArea } from './PageArea';
+import { landingPage, NAV_LABELS, pageFromPath, type PageKey } from './pages';
 import { fetchOwnAccount } from './requests';
+import { initialShellState } from './shellState';
+import { Sidebar } from './Sidebar';
+import { SignedInSession } from './signedInSession';
+import { Store, useStore } from './store';
+import { TopBar } from './TopBar';
+import { useMediaQuery } from './useMediaQuery';
+import './shell.css';
+
+export const NARROW_QUERY = '(max-width: 860px)';
 
 interface ShellProps {
   account: OwnAccount | null;
@@ -10,15 +29,43 @@ interface ShellProps {
   onSignOut: () => void;
 }
 
-/** The signed-in administrator's frame. */
+/** The signed-in administrator's frame; mounted exactly while an administrator is signed in. */
 export function Shell({ account, onAccountChange, onSignOut }: ShellProps) {
-  const [collapsed] = useState(false);
+  const [role] = useState(currentRole);
+  const [store] = useState(
+    () =>
+      new Store(
+        initialShellState(
+          landingPage(pageFromPath(window.location.pathname), allowedPages(role, null)),
+        ),
+      ),
+  );
+  const [session] = useState(
+    () => new SignedInSession(store, { background: isDesktopHost() ? mediaArchiveSync : null }),
+  );
+  const narrow = useMediaQuery(NARROW_QUERY);
+  const navigate = useAddressNavigation(store);
+  const page = useStore(store, (state) => state.page);
+  const tabAccess = useStore(store, (state) => state.tabAccess);
+  const orvaneDnsEnabled = useStore(store, (state) => state.orvaneDnsEnabled);
+  const machineCount = useStore(store, (state) => state.machines.length);
+  const machinesLoading = useStore(store, (state) => state.machinesLoading);
+  const liveStatus = useStore(store, (state) => state.liveStatus);
+  const navOpen = useStore(store, (state) => state.navOpen);
+  const allowed = useMemo(() => allowedPages(role, tabAccess), [role, tabAccess]);
+
+  useEffect(() => {
+    session.start();
+    return () => session.stop();
+  }, [session]);
 
   useEffect(() => {
     if (account) return;
     let active = true;
     fetchOwnAccount().then(
-      (loaded) => active && onAccountChange(loaded),
+      (loaded) => {
+        if (active) onAccountChange(loaded);
+      },
       () => undefined,
     );
     return () => {
@@ -26,18 +73,64 @@ export function Shell({ account, onAccountChange, onSignOut }: ShellProps) {
     };
   }, [account, onAccountChange]);
 
+  useEffect(() => {
+    const landing = landingPage(page, allowed);
+    if (landing !== page) store.set({ page: landing, search: '' });
+  }, [store, page, allowed]);
+
+  // The drawer belongs to narrow screens only.
+  useEffect(() => {
+    if (!narrow) store.set({ navOpen: false });
+  }, [store, narrow]);
+
+  useEffect(() => {
+    if (!navOpen) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') store.set({ navOpen: false });
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [store, navOpen]);
+
+  const items = useMemo<PageKey[]>(
+    () =>
+      NAV_LABELS.map(([key]) => key).filter(
+        (key) => allowed.includes(key) && (key !== 'orvanedns' || orvaneDnsEnabled),
+      ),
+    [allowed, orvaneDnsEnabled],
+  );
+
+  const context = useMemo<ShellContextValue>(
+    () => ({ store, session, account, narrow, navigate }),
+    [store, session, account, narrow, navigate],
+  );
+
   return (
-    <div className="shell">
-      <aside className="shell-sidebar" aria-label="Sidebar">
-        <div className="shell-brand">OrvaneTeam</div>
-        <AccountMenu
-          account={account}
-          collapsed={collapsed}
-          onAccountChange={onAccountChange}
-          onSignOut={onSignOut}
-        />
-      </aside>
-      <main className="shell-main" />
-    </div>
+    <ShellContext.Provider value={context}>
+      <div
+        className="shell"
+        data-live-status={liveStatus}
+        data-fleet-count={machineCount}
+        data-machines-loading={machinesLoading}
+      >
+        <Sidebar items={items} onAccountChange={onAccountChange} onSignOut={onSignOut} />
+        {narrow && navOpen && (
+          <div
+            className="shell-backdrop"
+            aria-hidden
+            onClick={() => store.set({ navOpen: false })}
+          />
+        )}
+        <div className="shell-main">
+          <TopBar />
+          <Banners />
+          <main className="shell-content">
+            <PageArea visible={page !== 'orvanedns' || orvaneDnsEnabled} />
+          </main>
+        </div>
+        <AssistantPanel />
+        <BreakNotifications />
+      </div>
+    </ShellContext.Provider>
   );
 }
