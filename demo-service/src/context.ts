@@ -5,7 +5,9 @@ import type { SignInLimiter } from './auth/signInLimiter.js';
 import type { SsoStore } from './auth/ssoStore.js';
 import type { TokenIssuer } from './auth/tokens.js';
 import type { Fleet } from './fleet/fleet.js';
+import type { HubServer } from './hub/hubServer.js';
 import type { PresenceFeed } from './hub/presenceFeed.js';
+import type { MediaStore } from './media/mediaStore.js';
 import type { ServerOptions } from './options.js';
 
 /** Where the service listens, known once it is bound. */
@@ -38,6 +40,8 @@ export interface DemoContext {
   audit: AuditLog;
   sso: SsoStore;
   fleet: Fleet;
+  media: MediaStore;
   presence: PresenceFeed;
+  hub: HubServer;
   outage: Outage;
 }

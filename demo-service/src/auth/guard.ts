@@ -24,7 +24,10 @@ export interface AdminRule {
 }
 
 export function bearerToken(request: FastifyRequest): string | null {
-  const header = request.headers.authorization;
+  return bearerFromHeader(request.headers.authorization);
+}
+
+export function bearerFromHeader(header: string | undefined): string | null {
   if (typeof header !== 'string') return null;
   const match = /^Bearer\s+(\S+)$/i.exec(header.trim());
   return match?.[1] ?? null;

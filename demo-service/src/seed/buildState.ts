@@ -8,6 +8,7 @@ import {
 import { hashPassword } from '../auth/passwords.js';
 import type { BreakRecord } from '../fleet/breaks.js';
 import type { FleetData } from '../fleet/fleet.js';
+import type { MediaStore } from '../media/mediaStore.js';
 import { generateMachines } from './generateMachines.js';
 import type { SeedFile, SeedMachine } from './seedFile.js';
 
@@ -122,4 +123,27 @@ export function buildFleetData(
     posture: seed.posture,
     orvaneDnsEnabled: seed.orvaneDnsEnabled,
   };
+}
+
+export function buildMedia(
+  seed: SeedFile,
+  machines: readonly VmItem[],
+  store: MediaStore,
+  now: number,
+): void {
+  const byId = new Map(machines.map((m) => [m.id, m]));
+  for (const item of seed.media) {
+    const machine = byId.get(item.virtualMachineId);
+    if (!machine) continue;
+    store.add({
+      key: item.key,
+      kind: item.kind,
+      virtualMachineId: machine.id,
+      employeeName: machine.employeeName,
+      vmName: machine.name,
+      capturedAt: now - item.capturedMinutesAgo * MINUTE,
+      fileExtension: item.fileExtension,
+      savedDevice: item.savedOn ?? null,
+    });
+  }
 }
