@@ -1,80 +1,8 @@
 import { setAccessToken } from './api';
+import { FakeHubConnection, latestConnection } from './presenceTesting';
 import { openPresenceFeed, type LiveStatus, type PresenceHandlers } from './presence';
 
-/** Stands in for the protocol client's connection: the test plays the server's part. */
-class FakeHubConnection {
-  static built: FakeHubConnection[] = [];
-  keepAliveIntervalInMilliseconds = 0;
-  serverTimeoutInMilliseconds = 0;
-  readonly handlers = new Map<string, (payload: unknown) => void>();
-  readonly calls: string[] = [];
-  reconnecting: (() => void) | null = null;
-  reconnected: (() => void) | null = null;
-  closed: (() => void) | null = null;
-  stops = 0;
-  private settle: { resolve: () => void; reject: (error: Error) => void } | null = null;
-
-  constructor(
-    readonly url: string,
-    readonly options: { accessTokenFactory: () => string },
-    readonly retryDelays: number[],
-  ) {
-    FakeHubConnection.built.push(this);
-  }
-
-  on(name: string, handler: (payload: unknown) => void) {
-    this.calls.push(`on ${name}`);
-    this.handlers.set(name, handler);
-  }
-  onreconnecting(callback: () => void) {
-    this.calls.push('onreconnecting');
-    this.reconnecting = callback;
-  }
-  onreconnected(callback: () => void) {
-    this.calls.push('onreconnected');
-    this.reconnected = callback;
-  }
-  onclose(callback: () => void) {
-    this.calls.push('onclose');
-    this.closed = callback;
-  }
-  start() {
-    this.calls.push('start');
-    return new Promise<void>((resolve, reject) => (this.settle = { resolve, reject }));
-  }
-  stop() {
-    this.stops += 1;
-    return Promise.resolve();
-  }
-  finishStart(error?: Error) {
-    if (error) this.settle?.reject(error);
-    else this.settle?.resolve();
-  }
-}
-
-vi.mock('@microsoft/signalr', () => {
-  class HubConnectionBuilder {
-    private url = '';
-    private options = { accessTokenFactory: () => '' };
-    private delays: number[] = [];
-    withUrl(url: string, options: { accessTokenFactory: () => string }) {
-      this.url = url;
-      this.options = options;
-      return this;
-    }
-    withAutomaticReconnect(delays: number[]) {
-      this.delays = delays;
-      return this;
-    }
-    configureLogging() {
-      return this;
-    }
-    build() {
-      return new FakeHubConnection(this.url, this.options, this.delays);
-    }
-  }
-  return { HubConnectionBuilder, LogLevel: { None: 6 } };
-});
+vi.mock('@microsoft/signalr', async () => (await import('./presenceTesting')).fakeSignalR);
 
 function feed() {
   const statuses: LiveStatus[] = [];
@@ -88,12 +16,7 @@ function feed() {
   return { statuses, handlers, presence: openPresenceFeed(handlers) };
 }
 
-async function builtConnection(): Promise<FakeHubConnection> {
-  await vi.waitFor(() => expect(FakeHubConnection.built).toHaveLength(1));
-  const connection = FakeHubConnection.built[0];
-  if (!connection) throw new Error('no connection');
-  return connection;
-}
+const builtConnection = () => latestConnection();
 
 const settled = () => new Promise((resolve) => setTimeout(resolve, 0));
 
