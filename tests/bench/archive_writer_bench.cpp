@@ -1,0 +1,139 @@
+#include "archive/archive_state.h"
+#include "archive/archive_writer.h"
+#include "archive/sha256.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A folder on the build tree's disk, since /tmp may be memory-backed and hide fsync costs.
+std::filesystem::path scratchFolder() {
+    if (const char* folder = std::getenv("ORVANE_BENCH_DIR")) {
+        return folder;
+    }
+    return ORVANE_BENCH_SCRATCH;
+}
+
+std::vector<std::uint8_t> bodyOf(std::int64_t size) {
+    std::vector<std::uint8_t> body(static_cast<std::size_t>(size));
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        body[i] = static_cast<std::uint8_t>(i * 131U + 7U);
+    }
+    return body;
+}
+
+void check(bool ok, const char* what) {
+    if (!ok) {
+        throw std::runtime_error(what);
+    }
+}
+
+void writeSyncRenameReadHash(const std::filesystem::path& folder,
+                             const std::vector<std::uint8_t>& body) {
+    const std::filesystem::path part = folder / "clip.bin.part";
+    const std::filesystem::path target = folder / "clip.bin";
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    check(fd >= 0, "open");
+    check(::write(fd, body.data(), body.size()) == static_cast<ssize_t>(body.size()), "write");
+    check(::fsync(fd) == 0, "fsync");
+    check(::close(fd) == 0, "close");
+    check(std::rename(part.c_str(), target.c_str()) == 0, "rename");
+
+    std::vector<std::uint8_t> saved(body.size());
+    const int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    check(in >= 0, "open for reading");
+    check(::read(in, saved.data(), saved.size()) == static_cast<ssize_t>(saved.size()), "read");
+    ::close(in);
+    benchmark::DoNotOptimize(orvane::archive::sha256Hex(saved));
+}
+
+void Baseline(benchmark::State& state) {
+    const std::filesystem::path folder = scratchFolder() / "baseline";
+    std::filesystem::create_directories(folder);
+    const auto body = bodyOf(state.range(0));
+    for (auto _ : state) {
+        writeSyncRenameReadHash(folder, body);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void Writer(benchmark::State& state) {
+    const std::filesystem::path folder = scratchFolder() / "writer";
+    std::filesystem::create_directories(folder);
+    orvane::archive::ArchiveState archive;
+    archive.setFolder(folder);
+    const orvane::archive::ArchiveWriter writer(archive);
+    const auto body = bodyOf(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(writer.write("Recordings%2Fclip.bin", body));
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+constexpr std::int64_t kSizes[] = {100 << 10, 1 << 20, 64 << 20};
+
+// Collects the median time per write of every benchmark so that the ratios can be printed at the
+// end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                seconds_[run.run_name.str()] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+
+    void printRatios() const {
+        std::cout << "\nwriter / baseline (median time per write, same disk, same run)\n";
+        for (const std::int64_t size : kSizes) {
+            const std::string suffix = "/" + std::to_string(size) + "/real_time";
+            const auto writer = seconds_.find("Writer" + suffix);
+            const auto baseline = seconds_.find("Baseline" + suffix);
+            if (writer == seconds_.end() || baseline == seconds_.end()) {
+                continue;
+            }
+            std::printf("  %9lld bytes: %.3f\n", static_cast<long long>(size),
+                        writer->second / baseline->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (const std::int64_t size : kSizes) {
+        benchmark::RegisterBenchmark("Baseline", Baseline)
+            ->Arg(size)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Writer", Writer)
+            ->Arg(size)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    std::filesystem::remove_all(scratchFolder());
+    benchmark::Shutdown();
+    return 0;
+}
