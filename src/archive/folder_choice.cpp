@@ -33,8 +33,13 @@ std::string setFolder(ArchiveState& state, const std::filesystem::path& folder) 
     if (!isAbsoluteFolderPath(text)) {
         throw CommandError("choose a full folder path");
     }
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    // The system would silently cut the path at a NUL byte and use another folder.
+    std::error_code error = text.find('\0') == std::string::npos
+                                ? std::error_code()
+                                : std::make_error_code(std::errc::invalid_argument);
+    if (!error) {
+        std::filesystem::create_directories(folder, error);
+    }
     if (error) {
         throw CommandError("cannot use that folder: " + platform::osErrorText(error));
     }

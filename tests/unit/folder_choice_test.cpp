@@ -57,12 +57,15 @@ TEST_F(FolderChoiceTest, RefusalsLeaveStateAndFileUnchanged) {
         {home.path() / "plain-file", "cannot use that folder: not a directory"},
         {home.path() / "plain-file" / "below", "cannot use that folder: not a directory"},
         {home.path() / "probe-blocked", "cannot write to that folder: is a directory"},
+        {home.path().string() + std::string("/nul\0/x", 7),
+         "cannot use that folder: invalid argument"},
     };
     for (const auto& refused : cases) {
         EXPECT_EQ(setFolderError(refused.folder), refused.text) << refused.folder;
         EXPECT_EQ(state.folder(), previous);
         EXPECT_EQ(settingsText(), rememberedBefore);
     }
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "nul"));
 }
 
 TEST_F(FolderChoiceTest, SettingsWriteFailureKeepsState) {
