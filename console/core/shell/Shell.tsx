@@ -11,7 +11,7 @@ import { BreakNotifications } from './BreakNotifications';
 import { ShellContext, type ShellContextValue } from './context';
 import { useAddressNavigation } from './navigation';
 import { PageArea } from './PageArea';
-import { landingPage, NAV_LABELS, pageFromPath, type PageKey } from './pages';
+import { landingPage, NAV_ORDER, pageFromPath, type PageKey } from './pages';
 import { fetchOwnAccount } from './requests';
 import { initialShellState } from './shellState';
 import { Sidebar } from './Sidebar';
@@ -94,9 +94,7 @@ export function Shell({ account, onAccountChange, onSignOut }: ShellProps) {
 
   const items = useMemo<PageKey[]>(
     () =>
-      NAV_LABELS.map(([key]) => key).filter(
-        (key) => allowed.includes(key) && (key !== 'orvanedns' || orvaneDnsEnabled),
-      ),
+      NAV_ORDER.filter((key) => allowed.includes(key) && (key !== 'orvanedns' || orvaneDnsEnabled)),
     [allowed, orvaneDnsEnabled],
   );
 
