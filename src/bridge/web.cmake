@@ -20,26 +20,33 @@ find_program(ORVANE_NPM npm REQUIRED)
 add_executable(orvane_asset_embedder asset_embedder.cpp)
 target_link_libraries(orvane_asset_embedder PRIVATE orvane_bridge_web PkgConfig::BROTLI orvane_warnings)
 
-# The console's Vite build, rerun whenever a console source changes.
-set(ORVANE_CONSOLE_DIR ${PROJECT_SOURCE_DIR}/console)
-set(ORVANE_CONSOLE_OUT ${CMAKE_BINARY_DIR}/console-dist)
-file(GLOB_RECURSE ORVANE_CONSOLE_SOURCES CONFIGURE_DEPENDS
-    ${ORVANE_CONSOLE_DIR}/*.ts ${ORVANE_CONSOLE_DIR}/*.tsx ${ORVANE_CONSOLE_DIR}/*.css
-    ${ORVANE_CONSOLE_DIR}/*.html ${ORVANE_CONSOLE_DIR}/*.json ${ORVANE_CONSOLE_DIR}/*.svg
-    ${ORVANE_CONSOLE_DIR}/*.png ${ORVANE_CONSOLE_DIR}/*.woff2 ${ORVANE_CONSOLE_DIR}/*.glsl
-)
-list(FILTER ORVANE_CONSOLE_SOURCES EXCLUDE REGEX "/(node_modules|dist)/|\\.test\\.tsx?$")
-set(ORVANE_CONSOLE_STAMP ${CMAKE_CURRENT_BINARY_DIR}/console-build.stamp)
-add_custom_command(
-    OUTPUT ${ORVANE_CONSOLE_STAMP}
-    COMMAND ${CMAKE_COMMAND} -E env ORVANE_SERVICE_URL=${ORVANE_SERVICE_URL}
-            ORVANE_CONSOLE_OUT_DIR=${ORVANE_CONSOLE_OUT} ${ORVANE_NPM} run --silent -w console build
-    COMMAND ${CMAKE_COMMAND} -E touch ${ORVANE_CONSOLE_STAMP}
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    DEPENDS ${ORVANE_CONSOLE_SOURCES} ${PROJECT_SOURCE_DIR}/package-lock.json
-    COMMENT "Building the console with Vite"
-    VERBATIM
-)
+# The console's Vite build, rerun whenever a console source changes. ORVANE_CONSOLE_DIST names an
+# already built console instead (a folder holding index.html), skipping the Vite step.
+set(ORVANE_CONSOLE_DIST "" CACHE PATH "Prebuilt console output to embed instead of running Vite")
+if(ORVANE_CONSOLE_DIST STREQUAL "")
+    set(ORVANE_CONSOLE_DIR ${PROJECT_SOURCE_DIR}/console)
+    set(ORVANE_CONSOLE_OUT ${CMAKE_BINARY_DIR}/console-dist)
+    file(GLOB_RECURSE ORVANE_CONSOLE_SOURCES CONFIGURE_DEPENDS
+        ${ORVANE_CONSOLE_DIR}/*.ts ${ORVANE_CONSOLE_DIR}/*.tsx ${ORVANE_CONSOLE_DIR}/*.css
+        ${ORVANE_CONSOLE_DIR}/*.html ${ORVANE_CONSOLE_DIR}/*.json ${ORVANE_CONSOLE_DIR}/*.svg
+        ${ORVANE_CONSOLE_DIR}/*.png ${ORVANE_CONSOLE_DIR}/*.woff2 ${ORVANE_CONSOLE_DIR}/*.glsl
+    )
+    list(FILTER ORVANE_CONSOLE_SOURCES EXCLUDE REGEX "/(node_modules|dist)/|\\.test\\.tsx?$")
+    set(ORVANE_CONSOLE_STAMP ${CMAKE_CURRENT_BINARY_DIR}/console-build.stamp)
+    add_custom_command(
+        OUTPUT ${ORVANE_CONSOLE_STAMP}
+        COMMAND ${CMAKE_COMMAND} -E env ORVANE_SERVICE_URL=${ORVANE_SERVICE_URL}
+                ORVANE_CONSOLE_OUT_DIR=${ORVANE_CONSOLE_OUT} ${ORVANE_NPM} run --silent -w console build
+        COMMAND ${CMAKE_COMMAND} -E touch ${ORVANE_CONSOLE_STAMP}
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        DEPENDS ${ORVANE_CONSOLE_SOURCES} ${PROJECT_SOURCE_DIR}/package-lock.json
+        COMMENT "Building the console with Vite"
+        VERBATIM
+    )
+else()
+    set(ORVANE_CONSOLE_OUT ${ORVANE_CONSOLE_DIST})
+    file(GLOB_RECURSE ORVANE_CONSOLE_STAMP CONFIGURE_DEPENDS ${ORVANE_CONSOLE_DIST}/*)
+endif()
 set(ORVANE_CONSOLE_ASSETS_CPP ${CMAKE_CURRENT_BINARY_DIR}/console_assets.cpp)
 add_custom_command(
     OUTPUT ${ORVANE_CONSOLE_ASSETS_CPP}
