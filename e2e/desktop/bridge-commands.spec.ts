@@ -1,0 +1,191 @@
+import { expect, test } from '@playwright/test';
+import { createHash } from 'node:crypto';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createServer, type Server } from 'node:http';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import type { Page } from 'puppeteer-core';
+import { Desktop } from '../support/host';
+
+type Answer = { ok: true; value: unknown } | { ok: false; error: string };
+
+/** Calls the injected bridge from page script, as the console does. */
+function invoke(
+  page: Page,
+  command: string,
+  payload?: unknown,
+  headers?: Record<string, string>,
+): Promise<Answer> {
+  return page.evaluate(
+    async (name, args, extra) => {
+      const bridge = (
+        window as unknown as { orvaneBridge?: { invoke: (...a: unknown[]) => Promise<unknown> } }
+      ).orvaneBridge;
+      if (!bridge) return { ok: false as const, error: 'no bridge object' };
+      try {
+        return {
+          ok: true as const,
+          value: await bridge.invoke(name, args, extra ? { headers: extra } : undefined),
+        };
+      } catch (failure) {
+        return { ok: false as const, error: String(failure) };
+      }
+    },
+    command,
+    payload,
+    headers,
+  );
+}
+
+/** A raw body made in the page from a seed, so that only the seed crosses the DevTools link. */
+function invokeRaw(
+  page: Page,
+  command: string,
+  size: number,
+  headers: Record<string, string>,
+): Promise<Answer> {
+  return page.evaluate(
+    async (name, length, extra) => {
+      const bytes = new Uint8Array(length);
+      for (let i = 0; i < length; i++) bytes[i] = (i * 7 + (i >> 8)) & 0xff;
+      try {
+        return {
+          ok: true as const,
+          value: await window.orvaneBridge.invoke(name, bytes, { headers: extra }),
+        };
+      } catch (failure) {
+        return { ok: false as const, error: String(failure) };
+      }
+    },
+    command,
+    size,
+    headers,
+  );
+}
+
+function expectedBytes(length: number): Buffer {
+  const bytes = Buffer.alloc(length);
+  for (let i = 0; i < length; i++) bytes[i] = (i * 7 + (i >> 8)) & 0xff;
+  return bytes;
+}
+
+declare global {
+  interface Window {
+    __orvaneBridge: unknown;
+    orvaneBridge: {
+      invoke: (command: string, payload?: unknown, options?: unknown) => Promise<unknown>;
+    };
+  }
+}
+
+let desktop: Desktop;
+let scratch: string;
+
+test.beforeEach(async () => {
+  desktop = await Desktop.start();
+  scratch = mkdtempSync(join(tmpdir(), 'orvane-bridge-'));
+});
+
+test.afterEach(async () => {
+  await desktop.stop();
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+test('the console sets and reads the archive folder through the bridge, and archive.json follows', async () => {
+  const host = await desktop.launch();
+  const page = await host.page();
+  expect(await page.evaluate(() => window.__orvaneBridge === window.orvaneBridge)).toBe(true);
+  expect(await invoke(page, 'archive_get_folder')).toEqual({ ok: true, value: null });
+
+  const folder = join(scratch, 'Archive — ünïcode');
+  expect(await invoke(page, 'archive_set_folder', { folder })).toEqual({ ok: true, value: folder });
+  expect(await invoke(page, 'archive_get_folder')).toEqual({ ok: true, value: folder });
+  expect(JSON.parse(readFileSync(desktop.settingsFile, 'utf8'))).toEqual({ folder });
+  expect(existsSync(folder)).toBe(true);
+
+  // The bridge's own refusals and a command's failure arrive as plain texts.
+  const unknown = await invoke(page, 'no_such_command');
+  expect(unknown.ok).toBe(false);
+  expect(!unknown.ok && unknown.error).toContain('no_such_command');
+  const missing = await invoke(page, 'archive_set_folder', {});
+  expect(!missing.ok && missing.error).toContain('folder');
+  expect(await invoke(page, 'archive_set_folder', { folder: 'relative/path' })).toEqual({
+    ok: false,
+    error: 'choose a full folder path',
+  });
+});
+
+test('a raw body streams to the writer intact, with its percent-encoded path header', async () => {
+  const host = await desktop.launch();
+  const page = await host.page();
+  await invoke(page, 'archive_set_folder', { folder: scratch });
+  for (const size of [0, 1, 3 * 1024 * 1024, 7 * 1024 * 1024 + 5]) {
+    const relative = `Alice (PC-1)/2026-01-02/Recordings/clip #${size} 100%.bin`;
+    const answer = await invokeRaw(page, 'archive_write_file', size, {
+      'X-Archive-Path': encodeURIComponent(relative),
+    });
+    const expected = expectedBytes(size);
+    expect(answer).toEqual({
+      ok: true,
+      value: {
+        size,
+        sha256: createHash('sha256').update(expected).digest('hex'),
+        path: join(scratch, relative),
+      },
+    });
+    expect(readFileSync(join(scratch, relative)).equals(expected)).toBe(true);
+  }
+  // Same-document navigation does not disturb a transfer in flight.
+  const during = await page.evaluate(async () => {
+    const bytes = new Uint8Array(9 * 1024 * 1024);
+    const call = window.orvaneBridge.invoke('archive_write_file', bytes, {
+      headers: { 'x-archive-path': 'pushed.bin' },
+    });
+    history.pushState(null, '', '?view=elsewhere');
+    return call.then((value) => (value as { size: number }).size, String);
+  });
+  expect(during).toBe(9 * 1024 * 1024);
+});
+
+test('a page of another origin in the window cannot run any command', async () => {
+  const server: Server = createServer((_request, response) => {
+    response.setHeader('content-type', 'text/html');
+    response.end('<!doctype html><title>Identity provider</title><p>sign in</p>');
+  });
+  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
+  const address = server.address();
+  const port = typeof address === 'object' && address ? address.port : 0;
+  try {
+    const host = await desktop.launch();
+    const page = await host.page();
+    await page.goto(`http://127.0.0.1:${port}/login`);
+    expect(await page.title()).toBe('Identity provider');
+
+    const refused = 'this page may not call OrvaneTeam commands';
+    const folder = join(scratch, 'planted');
+    expect(await invoke(page, 'archive_set_folder', { folder })).toEqual({
+      ok: false,
+      error: refused,
+    });
+    expect(await invoke(page, 'archive_get_folder')).toEqual({ ok: false, error: refused });
+    expect(await invoke(page, 'autostart_set', { enabled: true })).toEqual({
+      ok: false,
+      error: refused,
+    });
+    expect(
+      await invokeRaw(page, 'archive_write_file', 1024, { 'x-archive-path': 'x.bin' }),
+    ).toEqual({
+      ok: false,
+      error: refused,
+    });
+    expect(existsSync(folder)).toBe(false);
+    expect(existsSync(desktop.settingsFile)).toBe(false);
+    expect(existsSync(join(desktop.home, '.config/autostart/OrvaneTeam.desktop'))).toBe(false);
+
+    // Back on the app's own origin the same calls work.
+    await page.goto('orvaneteam://app/index.html');
+    expect(await invoke(page, 'archive_get_folder')).toEqual({ ok: true, value: null });
+  } finally {
+    server.close();
+  }
+});
