@@ -121,12 +121,16 @@ export function Shell({ account, onAccountChange, onSignOut }: ShellProps) {
         )}
         <div className="shell-main">
           <TopBar />
-          <Banners />
-          <main className="shell-content">
-            <PageArea visible={page !== 'orvanedns' || orvaneDnsEnabled} />
-          </main>
+          <div className="shell-body">
+            <div className="shell-column">
+              <Banners />
+              <main className="shell-content">
+                <PageArea visible={page !== 'orvanedns' || orvaneDnsEnabled} />
+              </main>
+            </div>
+            <AssistantPanel />
+          </div>
         </div>
-        <AssistantPanel />
         <BreakNotifications />
       </div>
     </ShellContext.Provider>
