@@ -1,9 +1,9 @@
 import { expect, test, type Browser } from '@playwright/test';
 
-import { sizeText } from '../../console/core/format.ts';
-import type { MediaArchiveStatus } from '../../console/core/wire/index.ts';
-import { launchChromium } from '../support/chromium.ts';
-import { startDemoService, type DemoService } from '../support/demoService.ts';
+import { sizeText } from '../../console/core/format';
+import type { MediaArchiveStatus } from '../../console/core/wire';
+import { launchChromium } from '../support/chromium';
+import { startDemoService, type DemoService } from '../support/demoService';
 
 const EMAIL = 'super@demo.orvaneteam.test';
 const PASSWORD = 'DemoPass-2026';
