@@ -306,6 +306,55 @@ export class Desktop {
     });
   }
 
+  /** The host's own visible X windows (main window, tray icon, menus) with their geometry. */
+  async hostWindows(): Promise<
+    { id: number; x: number; y: number; width: number; height: number }[]
+  > {
+    let ids: number[];
+    try {
+      ids = (await this.xdotool('search', '--onlyvisible', '--class', 'orvaneteam'))
+        .split('\n')
+        .filter(Boolean)
+        .map(Number);
+    } catch {
+      return [];
+    }
+    return Promise.all(ids.map(async (id) => ({ id, ...(await this.windowGeometry(id)) })));
+  }
+
+  /** The tray icon as embedded in trayer's notification area. */
+  async trayIcon(): Promise<{ x: number; y: number }> {
+    return waitFor('the tray icon', async () => {
+      const icon = (await this.hostWindows()).find((w) => w.width <= 64 && w.height <= 64);
+      return icon
+        ? { x: icon.x + Math.floor(icon.width / 2), y: icon.y + Math.floor(icon.height / 2) }
+        : undefined;
+    });
+  }
+
+  async clickTrayIcon(button: 1 | 3): Promise<void> {
+    const { x, y } = await this.trayIcon();
+    await this.xdotool('mousemove', String(x), String(y), 'click', String(button));
+  }
+
+  /** Opens the tray menu with the right button and clicks its item at the index (of two). */
+  async chooseTrayMenuItem(index: number, itemCount = 2): Promise<void> {
+    const before = new Set((await this.hostWindows()).map((w) => w.id));
+    await this.clickTrayIcon(3);
+    const menu = await waitFor('the tray menu', async () =>
+      (await this.hostWindows()).find((w) => !before.has(w.id) && w.height < 200),
+    );
+    const itemHeight = menu.height / itemCount;
+    const y = menu.y + Math.floor(itemHeight * (index + 0.5));
+    await this.xdotool(
+      'mousemove',
+      String(menu.x + Math.floor(menu.width / 2)),
+      String(y),
+      'click',
+      '1',
+    );
+  }
+
   async stop(): Promise<void> {
     await Promise.all(this.hosts.map((host) => host.stop()));
     for (const child of this.children) killGroup(child);
