@@ -90,12 +90,10 @@ export class MediaContent {
         const first = head.subarray(0, total);
         sent += first.length;
         yield first;
+        // The filler repeats one block per key; the block is never written to after this point.
         const block = noiseBlock(key);
-        let index = 0;
         while (sent < total) {
-          const chunk = Buffer.from(block.subarray(0, Math.min(CHUNK, total - sent)));
-          if (chunk.length >= 8) chunk.writeDoubleLE(index, 0);
-          index += 1;
+          const chunk = block.subarray(0, Math.min(CHUNK, total - sent));
           sent += chunk.length;
           yield chunk;
         }
