@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <unistd.h>
 #include <vector>
@@ -85,6 +86,8 @@ constexpr std::int64_t kSizes[] = {100 << 10, 1 << 20, 64 << 20};
 // end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -97,18 +100,26 @@ public:
     void printRatios() const {
         std::cout << "\nwriter / baseline (median time per write, same disk, same run)\n";
         for (const std::int64_t size : kSizes) {
-            const std::string suffix = "/" + std::to_string(size) + "/real_time";
-            const auto writer = seconds_.find("Writer" + suffix);
-            const auto baseline = seconds_.find("Baseline" + suffix);
-            if (writer == seconds_.end() || baseline == seconds_.end()) {
-                continue;
+            const auto writer = secondsOf("Writer", size);
+            const auto baseline = secondsOf("Baseline", size);
+            if (writer && baseline) {
+                std::printf("  %9lld bytes: %.3f\n", static_cast<long long>(size),
+                            *writer / *baseline);
             }
-            std::printf("  %9lld bytes: %.3f\n", static_cast<long long>(size),
-                        writer->second / baseline->second);
         }
     }
 
 private:
+    std::optional<double> secondsOf(const std::string& benchmark, std::int64_t size) const {
+        const std::string prefix = benchmark + "/" + std::to_string(size) + "/";
+        for (const auto& [name, seconds] : seconds_) {
+            if (name.starts_with(prefix)) {
+                return seconds;
+            }
+        }
+        return std::nullopt;
+    }
+
     std::map<std::string, double> seconds_;
 };
 
