@@ -1,5 +1,5 @@
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import type { IncomingMessage } from 'node:http';
 import https from 'node:https';
 import { tmpdir } from 'node:os';
@@ -92,6 +92,64 @@ describe('command line', () => {
     );
     child.kill('SIGTERM');
     expect(await exited).toBe(0);
+  });
+});
+
+describe('seed file', () => {
+  it('replaces the demo data with the given file and refuses a malformed one', async () => {
+    const folder = mkdtempSync(path.join(tmpdir(), 'orvane-seed-'));
+    try {
+      const seed = {
+        administrators: [
+          {
+            id: 'a1',
+            email: 'only@x.test',
+            displayName: 'Only One',
+            role: 'Administrator',
+            password: 'Seed-Pass-1',
+            createdDaysAgo: 1,
+          },
+        ],
+        employees: [],
+        ssoConnections: [],
+        machines: [],
+        securityViolations: [],
+        maintenance: [],
+        installRequests: [],
+        fileTransferRequests: [],
+        breaks: [],
+        media: [],
+      };
+      const good = path.join(folder, 'good.json');
+      writeFileSync(good, JSON.stringify(seed));
+      const server = await startTestServer({ seedFile: good });
+      try {
+        const login = await api(server, '/api/auth/login', {
+          body: { email: 'only@x.test', password: 'Seed-Pass-1', totpCode: null },
+        });
+        const { accessToken } = (await login.json()) as { accessToken: string };
+        const page = (await (
+          await api(server, '/api/vms?page=1&pageSize=200', { token: accessToken })
+        ).json()) as {
+          totalCount: number;
+        };
+        expect(page.totalCount).toBe(0);
+        expect(
+          (
+            await api(server, '/api/auth/login', {
+              body: { email: ADMIN, password: 'DemoPass-2026' },
+            })
+          ).status,
+        ).toBe(401);
+      } finally {
+        await server.close();
+      }
+      const bad = path.join(folder, 'bad.json');
+      writeFileSync(bad, JSON.stringify({ ...seed, machines: 'none' }));
+      await expect(startTestServer({ seedFile: bad })).rejects.toThrow(/"machines" must be a list/);
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
   });
 });
 

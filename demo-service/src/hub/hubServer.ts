@@ -126,10 +126,13 @@ export class HubServer {
     this.stopped = false;
   }
 
+  /** Ends every connection as the service stops; clients may reconnect to its next run. */
   shutdown(): void {
     clearInterval(this.keepAliveTimer);
     this.unsubscribe();
-    this.stop('close');
+    this.stopped = true;
+    for (const connection of [...this.connections])
+      connection.close('The server is restarting.', true);
     this.webSockets.close();
   }
 
