@@ -22,6 +22,7 @@ import { registerFleetRoutes } from './fleet/fleetRoutes.js';
 import { registerBodyParsers } from './http/bodyParsers.js';
 import { registerConsoleFiles } from './http/consoleFiles.js';
 import { registerCors } from './http/cors.js';
+import { registerErrorAnswers } from './http/errors.js';
 import { registerOutage } from './http/outage.js';
 import { HubServer } from './hub/hubServer.js';
 import { PresenceFeed } from './hub/presenceFeed.js';
@@ -103,6 +104,7 @@ export async function startServer(overrides: Partial<ServerOptions> = {}): Promi
     bodyLimit: 1024 * 1024,
   });
   registerBodyParsers(app);
+  registerErrorAnswers(app);
   registerCors(app, () => context.address.allowedOrigins());
   registerOutage(app, context.outage);
   await app.register(fastifyCookie);

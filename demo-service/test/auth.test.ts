@@ -127,6 +127,16 @@ describe('sessions', () => {
     expect(again.status).toBe(200);
   });
 
+  it('answers a malformed JSON body with 400 and a message', async () => {
+    const answer = await fetch(`${server.url}/api/auth/login`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: '{"email":',
+    });
+    expect(answer.status).toBe(400);
+    expect(await answer.json()).toEqual({ message: 'The request body is not valid JSON.' });
+  });
+
   it('refuses a refresh without a cookie', async () => {
     expect((await api(server, '/api/auth/refresh', { method: 'POST' })).status).toBe(401);
   });
