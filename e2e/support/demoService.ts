@@ -1,5 +1,5 @@
-import { spawn, type ChildProcess } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
 import http from 'node:http';
 import https from 'node:https';
 import path from 'node:path';
@@ -153,6 +153,10 @@ function waitForExit(child: ChildProcess, ms: number): Promise<boolean> {
 export async function startDemoService(options: DemoServiceOptions = {}): Promise<DemoService> {
   const plain = options.http ?? true;
   const port = options.port ?? (plain ? 0 : 47444);
+  if (!plain && !existsSync(path.join(CERTS, 'server.pem'))) {
+    // Made once; later runs keep the CA that host builds were made to trust.
+    execFileSync(path.join(repoRoot, 'scripts/demo-certs.sh'), [CERTS], { stdio: 'ignore' });
+  }
   const args = [
     path.join(repoRoot, 'node_modules/.bin/tsx'),
     'demo-service/src/main.ts',

@@ -65,7 +65,8 @@ export function registerLoginRoutes(app: FastifyInstance, ctx: DemoContext): voi
       });
       return reply.code(401).send({ message });
     };
-    if (!admin || !passwordOk) return failed('Wrong email or password', INVALID_SIGN_IN);
+    if (!admin || !passwordOk)
+      return failed(`Wrong email or password for ${email || '(no email)'}`, INVALID_SIGN_IN);
     if (admin.status !== 'Active')
       return failed(`Account ${admin.status.toLowerCase()}`, INVALID_SIGN_IN);
     if (admin.totpSecret) {
