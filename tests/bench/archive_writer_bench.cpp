@@ -38,8 +38,14 @@ void check(bool ok, const char* what) {
     }
 }
 
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    check(fd >= 0 && ::fsync(fd) == 0, "folder fsync");
+    ::close(fd);
+}
+
 void writeSyncRenameReadHash(const std::filesystem::path& folder,
-                             const std::vector<std::uint8_t>& body) {
+                             const std::vector<std::uint8_t>& body, bool syncFolderAfterRename) {
     const std::filesystem::path part = folder / "clip.bin.part";
     const std::filesystem::path target = folder / "clip.bin";
     const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -48,6 +54,9 @@ void writeSyncRenameReadHash(const std::filesystem::path& folder,
     check(::fsync(fd) == 0, "fsync");
     check(::close(fd) == 0, "close");
     check(std::rename(part.c_str(), target.c_str()) == 0, "rename");
+    if (syncFolderAfterRename) {
+        syncFolder(folder);
+    }
 
     std::vector<std::uint8_t> saved(body.size());
     const int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
@@ -57,14 +66,23 @@ void writeSyncRenameReadHash(const std::filesystem::path& folder,
     benchmark::DoNotOptimize(orvane::archive::sha256Hex(saved));
 }
 
-void Baseline(benchmark::State& state) {
+void runBaseline(benchmark::State& state, bool syncFolderAfterRename) {
     const std::filesystem::path folder = scratchFolder() / "baseline";
     std::filesystem::create_directories(folder);
     const auto body = bodyOf(state.range(0));
     for (auto _ : state) {
-        writeSyncRenameReadHash(folder, body);
+        writeSyncRenameReadHash(folder, body, syncFolderAfterRename);
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void Baseline(benchmark::State& state) {
+    runBaseline(state, false);
+}
+
+// The writer also flushes the folder after the rename; this isolates what that costs.
+void BaselineWithFolderSync(benchmark::State& state) {
+    runBaseline(state, true);
 }
 
 void Writer(benchmark::State& state) {
@@ -97,11 +115,12 @@ public:
         }
     }
 
-    void printRatios() const {
-        std::cout << "\nwriter / baseline (median time per write, same disk, same run)\n";
+    void printRatios(const std::string& baselineName) const {
+        std::cout << "\nWriter / " << baselineName
+                  << " (median time per write, same disk, same run)\n";
         for (const std::int64_t size : kSizes) {
             const auto writer = secondsOf("Writer", size);
-            const auto baseline = secondsOf("Baseline", size);
+            const auto baseline = secondsOf(baselineName, size);
             if (writer && baseline) {
                 std::printf("  %9lld bytes: %.3f\n", static_cast<long long>(size),
                             *writer / *baseline);
@@ -127,23 +146,25 @@ private:
 
 int main(int argc, char** argv) {
     for (const std::int64_t size : kSizes) {
-        benchmark::RegisterBenchmark("Baseline", Baseline)
-            ->Arg(size)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("Writer", Writer)
-            ->Arg(size)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
+        using Benchmark = void (*)(benchmark::State&);
+        const std::pair<const char*, Benchmark> benchmarks[] = {
+            {"Baseline", Baseline},
+            {"BaselineWithFolderSync", BaselineWithFolderSync},
+            {"Writer", Writer}};
+        for (const auto& [name, function] : benchmarks) {
+            benchmark::RegisterBenchmark(name, function)
+                ->Arg(size)
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true)
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    reporter.printRatios("Baseline");
+    reporter.printRatios("BaselineWithFolderSync");
     std::filesystem::remove_all(scratchFolder());
     benchmark::Shutdown();
     return 0;
