@@ -1,11 +1,11 @@
 import { expect, test } from '@playwright/test';
 import { createHash } from 'node:crypto';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'puppeteer-core';
-import { Desktop } from '../support/host';
+import { Desktop, waitFor } from '../support/host';
 
 type Answer = { ok: true; value: unknown } | { ok: false; error: string };
 
@@ -188,4 +188,53 @@ test('a page of another origin in the window cannot run any command', async () =
   } finally {
     server.close();
   }
+});
+
+test.describe('archive_choose_folder', () => {
+  const dialogTitle = 'Where should OrvaneTeam save recordings and screenshots?';
+
+  async function openDialog(page: Page): Promise<number> {
+    await page.evaluate(() => {
+      const w = window as unknown as { chosen: Promise<Answer> };
+      w.chosen = window.orvaneBridge.invoke('archive_choose_folder').then(
+        (value) => ({ ok: true as const, value }),
+        (failure) => ({ ok: false as const, error: String(failure) }),
+      );
+    });
+    const dialog = await waitFor(
+      'the folder dialog',
+      async () => (await desktop.visibleWindows(dialogTitle))[0],
+    );
+    await desktop.xdotool('windowfocus', '--sync', String(dialog));
+    return dialog;
+  }
+
+  const chosen = (page: Page) =>
+    page.evaluate(() => (window as unknown as { chosen: Promise<Answer> }).chosen);
+
+  test('a chosen folder is stored and answered while the page stays responsive', async () => {
+    const host = await desktop.launch();
+    const page = await host.page();
+    await openDialog(page);
+    // The event loop runs while the dialog is open: other commands answer meanwhile.
+    expect(await invoke(page, 'archive_get_folder')).toEqual({ ok: true, value: null });
+
+    const folder = join(scratch, 'picked');
+    mkdirSync(folder);
+    await desktop.xdotool('type', '--delay', '20', folder);
+    await desktop.xdotool('key', 'Return');
+    expect(await chosen(page)).toEqual({ ok: true, value: folder });
+    expect(await invoke(page, 'archive_get_folder')).toEqual({ ok: true, value: folder });
+    expect(JSON.parse(readFileSync(desktop.settingsFile, 'utf8'))).toEqual({ folder });
+  });
+
+  test('a cancelled dialog answers null and changes nothing', async () => {
+    const host = await desktop.launch();
+    const page = await host.page();
+    await openDialog(page);
+    await desktop.xdotool('key', 'Escape');
+    expect(await chosen(page)).toEqual({ ok: true, value: null });
+    expect(await invoke(page, 'archive_get_folder')).toEqual({ ok: true, value: null });
+    expect(existsSync(desktop.settingsFile)).toBe(false);
+  });
 });

@@ -41,6 +41,10 @@ export async function waitFor<T>(
   }
 }
 
+function escapeRegExp(text: string): string {
+  return text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+}
+
 function killGroup(child: ChildProcess, signal: NodeJS.Signals = 'SIGKILL'): void {
   if (child.pid === undefined || child.exitCode !== null || child.signalCode !== null) return;
   try {
@@ -243,7 +247,12 @@ export class Desktop {
   /** Ids of the mapped (visible) top-level windows whose title matches. */
   async visibleWindows(title = WINDOW_TITLE): Promise<number[]> {
     try {
-      const out = await this.xdotool('search', '--onlyvisible', '--name', `^${title}$`);
+      const out = await this.xdotool(
+        'search',
+        '--onlyvisible',
+        '--name',
+        `^${escapeRegExp(title)}$`,
+      );
       return out.split('\n').filter(Boolean).map(Number);
     } catch {
       return []; // xdotool exits 1 when nothing matches
@@ -252,7 +261,7 @@ export class Desktop {
 
   async allWindows(title = WINDOW_TITLE): Promise<number[]> {
     try {
-      const out = await this.xdotool('search', '--name', `^${title}$`);
+      const out = await this.xdotool('search', '--name', `^${escapeRegExp(title)}$`);
       return out.split('\n').filter(Boolean).map(Number);
     } catch {
       return [];

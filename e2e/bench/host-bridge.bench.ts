@@ -1,0 +1,176 @@
+// Raw-body throughput of the command bridge, from page script through the real host:
+//   npx tsx e2e/bench/host-bridge.bench.ts        (ORVANE_HOST_BIN picks the binary)
+// "transfer" sends the body to a JSON-only command, which the host refuses only after the whole
+// body has arrived and been decoded: the bridge alone. "write" is archive_write_file end to end
+// (disk, fsync and SHA-256 included). "single call" is the whole body as one base64 string in one
+// QWebChannel message, the path the chunked transfer replaces.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import type { Page } from 'puppeteer-core';
+import { Desktop, type HostProcess } from '../support/host';
+import { peakRss, treeRss } from './host-memory';
+
+const MiB = 1024 * 1024;
+const SIZES = [1, 8, 64];
+
+interface Timed {
+  ms: number;
+  answer: string;
+}
+
+function makeBody(page: Page, size: number): Promise<void> {
+  return page.evaluate((length) => {
+    const bytes = new Uint8Array(length);
+    crypto.getRandomValues(bytes.subarray(0, Math.min(length, 65536)));
+    for (let at = 65536; at < length; at += 65536)
+      bytes.copyWithin(at, 0, Math.min(65536, length - at));
+    (window as unknown as { benchBody: Uint8Array }).benchBody = bytes;
+  }, size);
+}
+
+function chunked(page: Page, command: string): Promise<Timed> {
+  return page.evaluate(async (name) => {
+    const w = window as unknown as {
+      benchBody: Uint8Array;
+      orvaneBridge: { invoke: (c: string, p: unknown, o: unknown) => Promise<unknown> };
+    };
+    const started = performance.now();
+    const answer = await w.orvaneBridge
+      .invoke(name, w.benchBody, {
+        headers: { 'x-archive-path': `bench/${w.benchBody.length}.bin` },
+      })
+      .then(JSON.stringify, String);
+    return { ms: performance.now() - started, answer };
+  }, command);
+}
+
+/** The whole body in one QWebChannel call, spoken on the raw transport (after this the page reloads). */
+function singleCall(page: Page): Promise<Timed> {
+  return page.evaluate(async () => {
+    const transport = (
+      window as unknown as {
+        qt: {
+          webChannelTransport: { send(m: string): void; onmessage: (m: { data: string }) => void };
+        };
+      }
+    ).qt.webChannelTransport;
+    const waiting = new Map<number, (data: unknown) => void>();
+    transport.onmessage = (message) => {
+      const parsed = JSON.parse(message.data) as { type: number; id?: number; data?: unknown };
+      if (parsed.type === 10 && parsed.id !== undefined) waiting.get(parsed.id)?.(parsed.data);
+    };
+    let next = 1000;
+    const send = (message: Record<string, unknown>) =>
+      new Promise<unknown>((done) => {
+        const id = next++;
+        waiting.set(id, done);
+        transport.send(JSON.stringify({ ...message, id }));
+      });
+    const init = (await send({ type: 3 })) as { orvaneHost: { methods: [string, number][] } };
+    const method = (name: string) => init.orvaneHost.methods.find(([n]) => n === name)![1];
+    const bytes = (window as unknown as { benchBody: Uint8Array }).benchBody;
+    const started = performance.now();
+    let binary = '';
+    for (let at = 0; at < bytes.length; at += 0x8000)
+      binary += String.fromCharCode.apply(
+        null,
+        bytes.subarray(at, at + 0x8000) as unknown as number[],
+      );
+    const text = btoa(binary);
+    await send({
+      type: 6,
+      object: 'orvaneHost',
+      method: method('beginRaw'),
+      args: ['single', 'device_name', bytes.length, '{}'],
+    });
+    const answer = await send({
+      type: 6,
+      object: 'orvaneHost',
+      method: method('rawChunk'),
+      args: ['single', 0, text],
+    });
+    return { ms: performance.now() - started, answer: JSON.stringify(answer) };
+  });
+}
+
+function encodeOnly(page: Page): Promise<number> {
+  return page.evaluate(() => {
+    const bytes = (window as unknown as { benchBody: Uint8Array }).benchBody;
+    const started = performance.now();
+    for (let at = 0; at < bytes.length; at += 3 * 1024 * 1024) {
+      const chunk = bytes.subarray(at, at + 3 * 1024 * 1024);
+      let binary = '';
+      for (let i = 0; i < chunk.length; i += 0x8000)
+        binary += String.fromCharCode.apply(
+          null,
+          chunk.subarray(i, i + 0x8000) as unknown as number[],
+        );
+      btoa(binary);
+    }
+    return performance.now() - started;
+  });
+}
+
+/** tsx keeps function names through a helper that page script lacks. */
+async function appPage(host: HostProcess): Promise<Page> {
+  const page = await host.page();
+  await page.evaluate('globalThis.__name = (f) => f');
+  return page;
+}
+
+async function main(): Promise<void> {
+  const desktop = await Desktop.start();
+  const folder = mkdtempSync(join(tmpdir(), 'orvane-bench-'));
+  try {
+    const host = await desktop.launch();
+    let page = await appPage(host);
+    await page.evaluate(
+      (f) =>
+        (
+          window as unknown as {
+            orvaneBridge: { invoke: (c: string, p: unknown) => Promise<unknown> };
+          }
+        ).orvaneBridge.invoke('archive_set_folder', { folder: f }),
+      folder,
+    );
+    console.log('size   | path        |   ms    |  MiB/s | peak RSS growth (MiB) | growth / body');
+    for (const size of SIZES) {
+      const bytes = size * MiB;
+      await makeBody(page, bytes);
+      const report = (label: string, timed: Timed, peak: number, base: number) => {
+        const growth = peak - base;
+        console.log(
+          `${String(size).padStart(3)} MiB | ${label.padEnd(11)} | ${timed.ms.toFixed(0).padStart(7)} | ${(size / (timed.ms / 1000)).toFixed(1).padStart(6)} | ${growth.toFixed(0).padStart(21)} | ${(growth / size).toFixed(2)}`,
+        );
+      };
+      for (const [label, command] of [
+        ['transfer', 'device_name'],
+        ['write', 'archive_write_file'],
+      ] as const) {
+        await new Promise((done) => setTimeout(done, 500));
+        const base = treeRss(host.pid);
+        const { result, peak } = await peakRss(host.pid, () => chunked(page, command));
+        const expected = label === 'transfer' ? 'device_name' : `"size":${bytes}`;
+        if (!result.answer.includes(expected))
+          throw new Error(`unexpected answer: ${result.answer}`);
+        report(label, result, peak, base);
+      }
+      const encodeMs = await encodeOnly(page);
+      console.log(
+        `${String(size).padStart(3)} MiB | page encode | ${encodeMs.toFixed(0).padStart(7)} | ${(size / (encodeMs / 1000)).toFixed(1).padStart(6)} |`,
+      );
+      await new Promise((done) => setTimeout(done, 500));
+      const base = treeRss(host.pid);
+      const { result, peak } = await peakRss(host.pid, () => singleCall(page));
+      report('single call', result, peak, base);
+      await page.reload();
+      page = await appPage(host);
+    }
+  } finally {
+    await desktop.stop();
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+await main();
