@@ -82,7 +82,7 @@ export class Fleet {
     return true;
   }
 
-  /** Open violations (never cleared ones). */
+  /** Violations, all of them or only the cleared or the uncleared ones. */
   violations(cleared: boolean | null): SecurityViolation[] {
     return this.data.violations.filter((v) => cleared === null || v.cleared === cleared);
   }

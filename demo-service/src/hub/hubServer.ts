@@ -155,6 +155,7 @@ export class HubServer {
   }
 
   private async upgrade(request: IncomingMessage, socket: Duplex, head: Buffer): Promise<void> {
+    socket.on('error', () => socket.destroy());
     const url = new URL(request.url ?? '/', 'http://hub');
     if (url.pathname !== HUB_PATH) return rejectUpgrade(socket, 404, 'Not Found');
     if (this.stopped || this.options.outage.downUntil > Date.now()) {
