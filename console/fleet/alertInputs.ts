@@ -19,8 +19,9 @@ export interface TransferRef extends MachineRef {
 
 export type MachineLookup = (id: string) => MachineRecord | undefined;
 
-export function machineLookup(machines: readonly MachineRecord[]): MachineLookup {
-  const byId = new Map(machines.map((machine) => [machine.id, machine]));
+export function machineLookup(machines: Iterable<MachineRecord>): MachineLookup {
+  const byId = new Map<string, MachineRecord>();
+  for (const machine of machines) byId.set(machine.id, machine);
   return (id) => byId.get(id);
 }
 
@@ -31,7 +32,7 @@ function entryName(ref: MachineRef, lookup: MachineLookup): string {
 
 /** Machines on a break, in list order. */
 export function breakEntries(
-  machines: readonly MachineRecord[],
+  machines: Iterable<MachineRecord>,
   summary: ReadonlyMap<string, BreakSummary>,
 ): BreakEntry[] {
   if (summary.size === 0) return [];

@@ -31,7 +31,10 @@ export class MachineFeed {
 
   replace(machines: readonly MachineRecord[]): void {
     this.index = new Map(machines.map((machine, position) => [machine.id, position]));
-    this.store.set({ machines });
+    this.store.set({
+      machines,
+      machineById: new Map(machines.map((machine) => [machine.id, machine])),
+    });
   }
 
   statusChanged(event: VmStatusChangedEvent): void {

@@ -23,6 +23,8 @@ export interface ShellState {
   page: PageKey;
   search: string;
   machines: readonly MachineRecord[];
+  /** The records of the last full load by id, in list order; names never change between loads. */
+  machineById: ReadonlyMap<string, MachineRecord>;
   machinesLoading: boolean;
   machinesError: MachinesError | null;
   liveStatus: LiveStatus;
@@ -46,6 +48,7 @@ export function initialShellState(page: PageKey): ShellState {
     page,
     search: '',
     machines: [],
+    machineById: new Map(),
     machinesLoading: false,
     machinesError: null,
     liveStatus: 'connecting',
