@@ -175,6 +175,20 @@ describe('sessions', () => {
     expect((await api(server, path, { token: 'not.a.token' })).status).toBe(401);
   });
 
+  it('refuses old access tokens after test control invalidates them, while the refresh cookie still works', async () => {
+    const session = await signIn(server, ADMIN);
+    await api(server, '/api/_test/tokens/invalidate', { body: {} });
+    expect((await api(server, '/api/administrators/me', { token: session.token })).status).toBe(
+      401,
+    );
+    const refreshed = await api(server, '/api/auth/refresh', {
+      method: 'POST',
+      cookie: session.cookie,
+    });
+    const { accessToken } = (await refreshed.json()) as { accessToken: string };
+    expect((await api(server, '/api/administrators/me', { token: accessToken })).status).toBe(200);
+  });
+
   it('does not accept an employee token for administrator calls', async () => {
     const answer = await api(server, '/api/employee/auth/login', {
       body: { email: EMPLOYEE, password: PASSWORD },

@@ -132,6 +132,20 @@ describe('receipts', () => {
     expect(status.intakePaused).toBe(false);
   });
 
+  it('refuses receipts on request of test control', async () => {
+    const { items } = await json<{ items: PendingItem[] }>('/api/_test/media/pending', {
+      body: { count: 2, kind: 'Recording', virtualMachineId: 'vm-8' },
+    });
+    await api(server, '/api/_test/media/refuse-receipts', { body: { count: 1 } });
+    const answer = await json<{ rejected: string[] }>('/api/media-archive/receipts', {
+      body: { deviceName: 'TEST-PC', items: items.map((i) => receipt(i)) },
+    });
+    expect(answer.rejected).toEqual([`${items[0]?.key}: the server could not record it`]);
+    const pendingKeys = (await allPending('Recording', 100)).items.map((i) => i.key);
+    expect(pendingKeys).toContain(items[0]?.key);
+    expect(pendingKeys).not.toContain(items[1]?.key);
+  });
+
   it('refuses a malformed receipt body', async () => {
     const answer = await api(server, '/api/media-archive/receipts', {
       token,

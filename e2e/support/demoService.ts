@@ -58,11 +58,15 @@ export interface DemoControl {
   endBreak(vmId: string): Promise<void>;
   /** Ends every session of an administrator (their refresh cookies stop working). */
   revokeRefreshTokens(email: string): Promise<{ revoked: number }>;
+  /** Makes every access token issued so far invalid (calls answer 401 until the console refreshes). */
+  invalidateAccessTokens(): Promise<void>;
   resetSignInLimits(): Promise<void>;
   addPendingMedia(request?: PendingMediaRequest): Promise<{ items: TestMediaItem[] }>;
   mediaItems(): Promise<{ items: TestMediaItem[] }>;
   /** Makes the next `count` media downloads stop half-way. */
   shortDownloads(count: number): Promise<void>;
+  /** Makes the service refuse the next `count` receipt items. */
+  refuseReceipts(count: number): Promise<void>;
   serverSpace(space: {
     freeBytes?: number | null;
     totalBytes?: number;
@@ -129,10 +133,12 @@ function controlFor(baseUrl: string): DemoControl {
       post('/api/_test/breaks', { virtualMachineId: vmId, action: 'start', plannedSeconds }),
     endBreak: (vmId) => post('/api/_test/breaks', { virtualMachineId: vmId, action: 'end' }),
     revokeRefreshTokens: (email) => post('/api/_test/accounts/revoke-refresh', { email }),
+    invalidateAccessTokens: () => post('/api/_test/tokens/invalidate'),
     resetSignInLimits: () => post('/api/_test/sign-in-limits/reset'),
     addPendingMedia: (request = {}) => post('/api/_test/media/pending', request),
     mediaItems: () => get('/api/_test/media/items'),
     shortDownloads: (count) => post('/api/_test/media/short-downloads', { count }),
+    refuseReceipts: (count) => post('/api/_test/media/refuse-receipts', { count }),
     serverSpace: (space) => post('/api/_test/media/server', space),
     outage: (seconds) => post('/api/_test/outage', { seconds }),
   };

@@ -18,10 +18,15 @@ export interface AccessClaims {
 
 /** Signs and checks the service's short-lived access tokens (HS256). */
 export class TokenIssuer {
-  private readonly key: Uint8Array;
+  private key: Uint8Array;
 
   constructor(secret: string | null) {
     this.key = secret ? new TextEncoder().encode(secret) : new Uint8Array(randomBytes(32));
+  }
+
+  /** Signs with a new random key from now on, so every token issued so far stops working. */
+  invalidateAll(): void {
+    this.key = new Uint8Array(randomBytes(32));
   }
 
   administratorToken(admin: Administrator, sessionId: string): Promise<string> {

@@ -68,6 +68,7 @@ function after(item: MediaItem, position: [number, string]): boolean {
 export class MediaStore {
   private readonly items = new Map<string, MediaItem>();
   private shortDownloadsLeft = 0;
+  private refusedReceiptsLeft = 0;
   lastSavedAt: number | null = null;
   lastSavedDevice: string | null = null;
 
@@ -140,12 +141,20 @@ export class MediaStore {
     return Math.floor(item.sizeBytes / 2);
   }
 
+  /** Makes the service refuse the next `count` receipts, whatever they say. */
+  refuseNextReceipts(count: number): void {
+    this.refusedReceiptsLeft = count;
+  }
+
   /** Records saved files; answers one reason per refused receipt. */
   receive(deviceName: string, receipts: readonly ReceiptItem[], now = Date.now()): string[] {
     const rejected: string[] = [];
     for (const receipt of receipts) {
       const item = this.items.get(receipt.key);
-      if (!item) rejected.push(`${receipt.key}: not waiting to be saved`);
+      if (this.refusedReceiptsLeft > 0) {
+        this.refusedReceiptsLeft -= 1;
+        rejected.push(`${receipt.key}: the server could not record it`);
+      } else if (!item) rejected.push(`${receipt.key}: not waiting to be saved`);
       else if (item.kind !== receipt.kind)
         rejected.push(`${receipt.key}: kind ${receipt.kind} does not match ${item.kind}`);
       else if (item.sizeBytes !== receipt.sizeBytes) {

@@ -81,6 +81,11 @@ export function registerTestControlRoutes(app: FastifyInstance, ctx: DemoContext
     return { revoked: ctx.refresh.revokeAccount(admin.id) };
   });
 
+  app.post('/api/_test/tokens/invalidate', async (_request, reply) => {
+    ctx.tokens.invalidateAll();
+    return reply.code(204).send();
+  });
+
   app.post('/api/_test/sign-in-limits/reset', async (_request, reply) => {
     ctx.adminLimiter.reset();
     ctx.employeeLimiter.reset();
@@ -122,6 +127,11 @@ export function registerTestControlRoutes(app: FastifyInstance, ctx: DemoContext
 
   app.post('/api/_test/media/short-downloads', async (request, reply) => {
     ctx.media.shortenNextDownloads(wholeNumber(fields(request.body).count, 1, 0, 1_000_000));
+    return reply.code(204).send();
+  });
+
+  app.post('/api/_test/media/refuse-receipts', async (request, reply) => {
+    ctx.media.refuseNextReceipts(wholeNumber(fields(request.body).count, 1, 0, 1_000_000));
     return reply.code(204).send();
   });
 
