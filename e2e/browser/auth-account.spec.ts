@@ -133,8 +133,6 @@ for (const scheme of ['light', 'dark'] as const) {
     await expect(page.locator('.auth-scene')).toBeVisible();
     await page.screenshot({ path: `${SHOTS}/signin-${scheme}.png` });
     await fillSignIn(page, ACCOUNTS.super.email);
-    const code = page.getByLabel('Authenticator code');
-    if (await code.isVisible().catch(() => false)) return;
     await expect(accountButton(page, ACCOUNTS.super.name)).toBeVisible();
     await accountButton(page, ACCOUNTS.super.name).click();
     await expect(page.getByRole('menuitem', { name: 'View Profile' })).toBeVisible();
