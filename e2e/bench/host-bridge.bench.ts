@@ -94,19 +94,25 @@ function singleCall(page: Page): Promise<Timed> {
   });
 }
 
+/** The injected script's encoder alone, over the same chunks. */
 function encodeOnly(page: Page): Promise<number> {
   return page.evaluate(() => {
     const bytes = (window as unknown as { benchBody: Uint8Array }).benchBody;
+    const alphabet = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
+    const pairs = new Uint16Array(4096);
+    for (let i = 0; i < 4096; i += 1)
+      pairs[i] = alphabet.charCodeAt(i >> 6) | (alphabet.charCodeAt(i & 63) << 8);
+    const ascii = new TextDecoder();
     const started = performance.now();
     for (let at = 0; at < bytes.length; at += 3 * 1024 * 1024) {
       const chunk = bytes.subarray(at, at + 3 * 1024 * 1024);
-      let binary = '';
-      for (let i = 0; i < chunk.length; i += 0x8000)
-        binary += String.fromCharCode.apply(
-          null,
-          chunk.subarray(i, i + 0x8000) as unknown as number[],
-        );
-      btoa(binary);
+      const words = new Uint32Array(Math.ceil(chunk.length / 3));
+      let w = 0;
+      for (let i = 0; i + 2 < chunk.length; i += 3) {
+        const n = (chunk[i]! << 16) | (chunk[i + 1]! << 8) | chunk[i + 2]!;
+        words[w++] = pairs[n >> 12]! | (pairs[n & 4095]! << 16);
+      }
+      ascii.decode(new Uint8Array(words.buffer, 0, w * 4));
     }
     return performance.now() - started;
   });

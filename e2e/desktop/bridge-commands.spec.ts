@@ -119,7 +119,8 @@ test('a raw body streams to the writer intact, with its percent-encoded path hea
   const host = await desktop.launch();
   const page = await host.page();
   await invoke(page, 'archive_set_folder', { folder: scratch });
-  for (const size of [0, 1, 3 * 1024 * 1024, 7 * 1024 * 1024 + 5]) {
+  // Sizes around the 3 MiB chunk, ending on each base64 remainder.
+  for (const size of [0, 1, 2, 3 * 1024 * 1024, 3 * 1024 * 1024 + 1, 7 * 1024 * 1024 + 4]) {
     const relative = `Alice (PC-1)/2026-01-02/Recordings/clip #${size} 100%.bin`;
     const answer = await invokeRaw(page, 'archive_write_file', size, {
       'X-Archive-Path': encodeURIComponent(relative),

@@ -42,12 +42,38 @@ function hostCall(method, ...args) {
   return new Promise((resolve) => method(...args, resolve));
 }
 
+// Base64 through a table of 12-bit pairs: three bytes become one 32-bit word of four ASCII
+// characters, and TextDecoder turns the words into a string in one pass.
+const ALPHABET = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
+const PAIRS = new Uint16Array(4096);
+for (let i = 0; i < 4096; i += 1) {
+  PAIRS[i] = ALPHABET.charCodeAt(i >> 6) | (ALPHABET.charCodeAt(i & 63) << 8);
+}
+const LITTLE_ENDIAN = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
+const ascii = new TextDecoder();
+
 function toBase64(bytes) {
-  let binary = '';
-  for (let at = 0; at < bytes.length; at += 0x8000) {
-    binary += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
+  if (!LITTLE_ENDIAN) {
+    let binary = '';
+    for (let at = 0; at < bytes.length; at += 0x8000) {
+      binary += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
+    }
+    return btoa(binary);
   }
-  return btoa(binary);
+  const whole = bytes.length - (bytes.length % 3);
+  const words = new Uint32Array(Math.ceil(bytes.length / 3));
+  let w = 0;
+  for (let i = 0; i < whole; i += 3) {
+    const n = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+    words[w++] = PAIRS[n >> 12] | (PAIRS[n & 4095] << 16);
+  }
+  let text = ascii.decode(new Uint8Array(words.buffer, 0, w * 4));
+  if (whole < bytes.length) {
+    const second = whole + 1 < bytes.length;
+    const n = (bytes[whole] << 16) | (second ? bytes[whole + 1] << 8 : 0);
+    text += ALPHABET[n >> 18] + ALPHABET[(n >> 12) & 63] + (second ? ALPHABET[(n >> 6) & 63] : '=') + '=';
+  }
+  return text;
 }
 
 async function sendRaw(object, id, command, bytes, headers) {
