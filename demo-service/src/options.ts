@@ -24,6 +24,8 @@ export interface ServerOptions {
   simulatorIntervalMs: number;
   /** Hub keep-alive interval. */
   keepAliveMs: number;
+  /** Hub clients silent for this long are dropped. */
+  clientTimeoutMs: number;
 }
 
 export function defaultOptions(): ServerOptions {
@@ -41,6 +43,7 @@ export function defaultOptions(): ServerOptions {
     jwtKey: process.env.ORVANE_DEMO_JWT_KEY || null,
     simulatorIntervalMs: 15_000,
     keepAliveMs: 15_000,
+    clientTimeoutMs: 30_000,
   };
 }
 

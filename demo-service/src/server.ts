@@ -87,6 +87,7 @@ async function buildContext(options: ServerOptions): Promise<DemoContext> {
       presence,
       outage,
       keepAliveMs: options.keepAliveMs,
+      clientTimeoutMs: options.clientTimeoutMs,
       allowedOrigins: () => address.allowedOrigins(),
     }),
     outage,

@@ -190,6 +190,29 @@ describe('wire protocol', () => {
     socket.close();
   });
 
+  it('drops a client that stays silent past the client time-out', async () => {
+    const quiet = await startTestServer({ keepAliveMs: 100, clientTimeoutMs: 500 });
+    try {
+      const session = await signIn(quiet, ADMIN);
+      const answer = await api(quiet, '/hubs/monitor/negotiate?negotiateVersion=1', {
+        method: 'POST',
+        token: session.token,
+      });
+      const { connectionToken } = (await answer.json()) as { connectionToken: string };
+      const socket = new WebSocket(
+        `${quiet.url.replace('http', 'ws')}/hubs/monitor?id=${connectionToken}&access_token=${session.token}`,
+      );
+      const closed = new Promise((resolve) => socket.once('close', resolve));
+      await new Promise((resolve) => socket.once('open', resolve));
+      socket.send('{"protocol":"json","version":1}\u001e');
+      const started = Date.now();
+      await closed;
+      expect(Date.now() - started).toBeGreaterThanOrEqual(400);
+    } finally {
+      await quiet.close();
+    }
+  });
+
   it('refuses an unsupported protocol in the handshake', async () => {
     const { socket, frames } = await rawSocket();
     const closed = new Promise((resolve) => socket.once('close', resolve));

@@ -15,6 +15,7 @@ import {
 export type HubMethod = (connection: HubConnection, args: unknown[]) => unknown;
 
 const HANDSHAKE_TIMEOUT_MS = 15_000;
+const MAX_PENDING_TEXT = 1024 * 1024;
 
 /** One client connection: handshake, invocations, pings and closing. */
 export class HubConnection {
@@ -77,6 +78,7 @@ export class HubConnection {
 
   private receive(text: string): void {
     const { records, rest } = splitRecords(this.buffered + text);
+    if (rest.length > MAX_PENDING_TEXT) return this.close('The message is too large.', false);
     this.buffered = rest;
     for (const record of records) {
       if (!this.handshaken) {

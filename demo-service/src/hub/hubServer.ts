@@ -24,6 +24,8 @@ export interface HubServerOptions {
   presence: PresenceFeed;
   outage: Outage;
   keepAliveMs: number;
+  /** A client that sends nothing (not even its pings) for this long is gone. */
+  clientTimeoutMs: number;
   allowedOrigins: () => readonly string[];
 }
 
@@ -50,7 +52,7 @@ export class HubServer {
       this.broadcast(target, payload),
     );
     this.keepAliveTimer = setInterval(() => {
-      for (const connection of this.connections) connection.keepAlive(options.keepAliveMs * 2);
+      for (const connection of this.connections) connection.keepAlive(options.clientTimeoutMs);
     }, options.keepAliveMs);
     this.keepAliveTimer.unref();
   }
