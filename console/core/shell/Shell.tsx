@@ -12,7 +12,6 @@ import { ShellContext, type ShellContextValue } from './context';
 import { useAddressNavigation } from './navigation';
 import { PageArea } from './PageArea';
 import { landingPage, NAV_ORDER, pageFromPath, type PageKey } from './pages';
-import { fetchOwnAccount } from './requests';
 import { initialShellState } from './shellState';
 import { Sidebar } from './Sidebar';
 import { SignedInSession } from './signedInSession';
@@ -29,7 +28,10 @@ interface ShellProps {
   onSignOut: () => void;
 }
 
-/** The signed-in administrator's frame; mounted exactly while an administrator is signed in. */
+/**
+ * The signed-in administrator's frame; mounted exactly while an administrator is signed in.
+ * A missing own account is loaded by the account menu, which reports it through `onAccountChange`.
+ */
 export function Shell({ account, onAccountChange, onSignOut }: ShellProps) {
   const [role] = useState(currentRole);
   const [store] = useState(
@@ -58,20 +60,6 @@ export function Shell({ account, onAccountChange, onSignOut }: ShellProps) {
     session.start();
     return () => session.stop();
   }, [session]);
-
-  useEffect(() => {
-    if (account) return;
-    let active = true;
-    fetchOwnAccount().then(
-      (loaded) => {
-        if (active) onAccountChange(loaded);
-      },
-      () => undefined,
-    );
-    return () => {
-      active = false;
-    };
-  }, [account, onAccountChange]);
 
   useEffect(() => {
     const landing = landingPage(page, allowed);
