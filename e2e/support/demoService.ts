@@ -15,7 +15,9 @@ export interface DemoServiceOptions {
   port?: number;
   /** Plain HTTP (the default); false serves HTTPS with the certificates in `build/certs`. */
   http?: boolean;
-  /** Further command-line options, e.g. `['--no-simulator']` or `['--machines', '500']`. */
+  /** Run the simulated agents (random status changes, breaks, captures); off by default so tests see the seed. */
+  simulator?: boolean;
+  /** Further command-line options, e.g. `['--machines', '500']` or `['--sim-seed', '7']`. */
   args?: string[];
 }
 
@@ -170,6 +172,7 @@ export async function startDemoService(options: DemoServiceOptions = {}): Promis
     String(port),
     '--test-control',
     ...(plain ? ['--http'] : ['--certs', CERTS]),
+    ...(options.simulator ? [] : ['--no-simulator']),
     ...(options.args ?? []),
   ];
   const child = spawn(process.execPath, args, {
