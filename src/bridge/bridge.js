@@ -1,3 +1,4 @@
+/* global window, crypto, TextDecoder, btoa, qt, QWebChannel -- page globals; QWebChannel comes from qwebchannel.js, bundled ahead of this file */
 // Injected at document creation after qwebchannel.js, inside the same closure.
 // Defines window.__orvaneBridge and window.orvaneBridge: invoke(command, payload, options).
 
@@ -20,7 +21,9 @@ const host = new Promise((resolve, reject) => {
 host.catch(() => undefined);
 
 const pending = new Map();
-const session = Array.from(crypto.getRandomValues(new Uint32Array(2)), (n) => n.toString(36)).join('');
+const session = Array.from(crypto.getRandomValues(new Uint32Array(2)), (n) => n.toString(36)).join(
+  '',
+);
 let counter = 0;
 
 function settle(id, ok, value) {
@@ -71,13 +74,20 @@ function toBase64(bytes) {
   if (whole < bytes.length) {
     const second = whole + 1 < bytes.length;
     const n = (bytes[whole] << 16) | (second ? bytes[whole + 1] << 8 : 0);
-    text += ALPHABET[n >> 18] + ALPHABET[(n >> 12) & 63] + (second ? ALPHABET[(n >> 6) & 63] : '=') + '=';
+    text +=
+      ALPHABET[n >> 18] + ALPHABET[(n >> 12) & 63] + (second ? ALPHABET[(n >> 6) & 63] : '=') + '=';
   }
   return text;
 }
 
 async function sendRaw(object, id, command, bytes, headers) {
-  const refused = await hostCall(object.beginRaw, id, command, bytes.length, JSON.stringify(headers));
+  const refused = await hostCall(
+    object.beginRaw,
+    id,
+    command,
+    bytes.length,
+    JSON.stringify(headers),
+  );
   if (refused) throw refused;
   const inFlight = [];
   for (let offset = 0; offset < bytes.length; offset += CHUNK_BYTES) {
@@ -126,5 +136,10 @@ async function invoke(command, payload, options) {
 
 const bridge = Object.freeze({ invoke });
 for (const name of ['__orvaneBridge', 'orvaneBridge']) {
-  Object.defineProperty(window, name, { value: bridge, writable: false, configurable: false, enumerable: false });
+  Object.defineProperty(window, name, {
+    value: bridge,
+    writable: false,
+    configurable: false,
+    enumerable: false,
+  });
 }
