@@ -137,3 +137,21 @@ test('navigation follows the address, history and the allowed pages of the role'
   await expect.poll(() => new URL(monitor.url()).pathname).toBe('/employees');
   await monitor.context().close();
 });
+
+test('signing out closes the presence connection and a new sign-in opens a fresh one', async () => {
+  const page = await signIn(1280);
+  await expect(page.locator('.shell')).toHaveAttribute('data-live-status', 'live');
+  await expect.poll(async () => (await service.control.hubConnections()).count).toBe(1);
+
+  await page.getByRole('button', { name: /Morgan Avery/ }).click();
+  await page.getByRole('menuitem', { name: 'Sign Out' }).click();
+  await expect(page.getByRole('button', { name: 'Sign In', exact: true })).toBeVisible();
+  await expect.poll(async () => (await service.control.hubConnections()).count).toBe(0);
+
+  await page.getByLabel('Email address').fill('super@demo.orvaneteam.test');
+  await page.getByLabel('Password', { exact: true }).fill(PASSWORD);
+  await page.getByRole('button', { name: 'Sign In', exact: true }).click();
+  await expect(page.locator('.shell')).toHaveAttribute('data-live-status', 'live');
+  await expect.poll(async () => (await service.control.hubConnections()).count).toBe(1);
+  await page.context().close();
+});
