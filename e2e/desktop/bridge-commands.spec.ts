@@ -1,6 +1,6 @@
 import { expect, test } from '@playwright/test';
 import { createHash } from 'node:crypto';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -146,6 +146,32 @@ test('a raw body streams to the writer intact, with its percent-encoded path hea
     return call.then((value) => (value as { size: number }).size, String);
   });
   expect(during).toBe(9 * 1024 * 1024);
+});
+
+test('a raw body cut off by a reload is dropped: nothing is written and later bodies still go through', async () => {
+  const host = await desktop.launch();
+  let page = await host.page();
+  await invoke(page, 'archive_set_folder', { folder: scratch });
+  // More unfinished bodies than the host lets run at once: each reload must have dropped its own.
+  for (let round = 0; round < 6; round++) {
+    await page.evaluate(() => {
+      const bytes = new Uint8Array(48 * 1024 * 1024);
+      void window.orvaneBridge.invoke('archive_write_file', bytes, {
+        headers: { 'x-archive-path': 'cut.bin' },
+      });
+    });
+    await new Promise((done) => setTimeout(done, 300));
+    await page.reload();
+    page = await host.page();
+  }
+  expect(existsSync(join(scratch, 'cut.bin'))).toBe(false);
+  expect(
+    await invokeRaw(page, 'archive_write_file', 1000, { 'x-archive-path': 'after.bin' }),
+  ).toMatchObject({
+    ok: true,
+    value: { size: 1000 },
+  });
+  expect(readdirSync(scratch).sort()).toEqual(['after.bin']);
 });
 
 test('a page of another origin in the window cannot run any command', async () => {

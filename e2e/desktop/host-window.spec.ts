@@ -15,6 +15,12 @@ test('the window shows the console under the app origin with the product title, 
   const host = await desktop.launch();
   const page = await host.page();
   expect(page.url()).toBe(`${APP_ORIGIN}/index.html`);
+  expect(await page.evaluate(() => ({ origin: location.origin, secure: isSecureContext }))).toEqual(
+    {
+      origin: APP_ORIGIN,
+      secure: true,
+    },
+  );
   expect(await page.title()).toBe(WINDOW_TITLE);
   expect(
     await page.evaluate(() =>
