@@ -141,6 +141,20 @@ describe('sessions', () => {
     expect((await api(server, '/api/auth/refresh', { method: 'POST' })).status).toBe(401);
   });
 
+  it('refuses refresh and sign-out calls without the client header, leaving the session intact', async () => {
+    const session = await signIn(server, ADMIN);
+    for (const path of ['/api/auth/refresh', '/api/auth/logout']) {
+      const answer = await fetch(`${server.url}${path}`, {
+        method: 'POST',
+        headers: { Cookie: session.cookie },
+      });
+      expect(answer.status).toBe(403);
+    }
+    expect(
+      (await api(server, '/api/auth/refresh', { method: 'POST', cookie: session.cookie })).status,
+    ).toBe(200);
+  });
+
   it('revokes the refresh cookie at sign-out', async () => {
     const session = await signIn(server, ADMIN);
     const out = await api(server, '/api/auth/logout', {

@@ -46,7 +46,10 @@ export async function api(
     headers?: Record<string, string>;
   } = {},
 ): Promise<Response> {
-  const headers: Record<string, string> = { ...init.headers };
+  const headers: Record<string, string> = {
+    'X-OrvaneTeam-Client': 'admin-web (web)',
+    ...init.headers,
+  };
   if (init.token) headers.Authorization = `Bearer ${init.token}`;
   if (init.cookie) headers.Cookie = init.cookie;
   if (init.body !== undefined) headers['Content-Type'] = 'application/json';

@@ -1,4 +1,4 @@
-import type { FastifyInstance, FastifyReply } from 'fastify';
+import type { FastifyInstance, FastifyReply, FastifyRequest } from 'fastify';
 import type { Administrator } from '../accounts/accountStore.js';
 import type { DemoContext } from '../context.js';
 import { fields, text } from '../http/body.js';
@@ -36,6 +36,17 @@ export async function startAdminSession(
     details: how,
   });
   return ctx.tokens.administratorToken(admin, issued.sessionId);
+}
+
+export const CLIENT_HEADER = 'x-orvaneteam-client';
+
+/**
+ * Calls that act on the refresh cookie alone must carry the console's client header: a page of
+ * another origin cannot add it without a CORS preflight, which the service refuses.
+ */
+function fromConsole(request: FastifyRequest): boolean {
+  const value = request.headers[CLIENT_HEADER];
+  return typeof value === 'string' && value.trim() !== '';
 }
 
 export function registerLoginRoutes(app: FastifyInstance, ctx: DemoContext): void {
@@ -79,6 +90,7 @@ export function registerLoginRoutes(app: FastifyInstance, ctx: DemoContext): voi
   });
 
   app.post('/api/auth/refresh', async (request, reply) => {
+    if (!fromConsole(request)) return reply.code(403).send({ message: 'Missing client header.' });
     const presented = refreshCookie(request);
     const issued = presented ? ctx.refresh.rotate(presented) : null;
     const admin = issued ? ctx.accounts.administrator(issued.accountId) : undefined;
@@ -94,6 +106,7 @@ export function registerLoginRoutes(app: FastifyInstance, ctx: DemoContext): voi
   });
 
   app.post('/api/auth/logout', async (request, reply) => {
+    if (!fromConsole(request)) return reply.code(403).send({ message: 'Missing client header.' });
     const presented = refreshCookie(request);
     const fromCookie = presented ? ctx.refresh.owner(presented) : null;
     if (presented) ctx.refresh.revoke(presented);
