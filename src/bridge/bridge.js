@@ -55,7 +55,8 @@ for (let i = 0; i < 4096; i += 1) {
 const LITTLE_ENDIAN = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
 const ascii = new TextDecoder();
 
-function toBase64(bytes) {
+// `words` is reused from chunk to chunk, sparing a fresh buffer (and its page faults) each time.
+function toBase64(bytes, words) {
   if (!LITTLE_ENDIAN) {
     let binary = '';
     for (let at = 0; at < bytes.length; at += 0x8000) {
@@ -64,7 +65,6 @@ function toBase64(bytes) {
     return btoa(binary);
   }
   const whole = bytes.length - (bytes.length % 3);
-  const words = new Uint32Array(Math.ceil(bytes.length / 3));
   let w = 0;
   for (let i = 0; i < whole; i += 3) {
     const n = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
@@ -90,8 +90,9 @@ async function sendRaw(object, id, command, bytes, headers) {
   );
   if (refused) throw refused;
   const inFlight = [];
+  const words = new Uint32Array(Math.ceil(Math.min(CHUNK_BYTES, bytes.length) / 3));
   for (let offset = 0; offset < bytes.length; offset += CHUNK_BYTES) {
-    const text = toBase64(bytes.subarray(offset, offset + CHUNK_BYTES));
+    const text = toBase64(bytes.subarray(offset, offset + CHUNK_BYTES), words);
     inFlight.push(hostCall(object.rawChunk, id, offset, text));
     if (inFlight.length >= CHUNKS_IN_FLIGHT) {
       const failure = await inFlight.shift();
