@@ -12,18 +12,23 @@ import {
   openConsole,
   PASSWORD,
   signInAs,
+  startPolicyProxy,
+  type PolicyProxy,
 } from './auth-support';
 
 let service: DemoService;
 let browser: Browser;
+let proxy: PolicyProxy;
 
 test.beforeAll(async () => {
   service = await startDemoService({ args: ['--no-simulator'] });
+  proxy = await startPolicyProxy(service.url);
   browser = await launchChromium();
 });
 
 test.afterAll(async () => {
   await browser?.close();
+  await proxy?.close();
   await service?.stop();
 });
 
@@ -33,8 +38,8 @@ async function openAccountItem(page: Page, name: string, item: string) {
 }
 
 test('password change: checks, a wrong current password, then success', async () => {
-  const { context, page, violations } = await openConsole(browser, service.url);
-  await signInAs(page, service.url, ACCOUNTS.admin.email, ACCOUNTS.admin.name);
+  const { context, page, violations } = await openConsole(browser);
+  await signInAs(page, proxy.url, ACCOUNTS.admin.email, ACCOUNTS.admin.name);
   await openAccountItem(page, ACCOUNTS.admin.name, 'Change Password');
   const dialog = page.getByRole('dialog', { name: 'Change Password' });
   const current = dialog.getByLabel('CURRENT PASSWORD');
@@ -65,17 +70,17 @@ test('password change: checks, a wrong current password, then success', async ()
   await context.close();
 
   // The new password now signs in.
-  const second = await openConsole(browser, service.url);
-  await second.page.goto(`${service.url}/`);
+  const second = await openConsole(browser);
+  await second.page.goto(`${proxy.url}/`);
   await fillSignIn(second.page, ACCOUNTS.admin.email, 'NewDemoPass-2027');
   await expect(accountButton(second.page, ACCOUNTS.admin.name)).toBeVisible();
   await second.context.close();
 });
 
 test('two-factor enrolment issues recovery codes', async () => {
-  const { context, page, violations } = await openConsole(browser, service.url);
-  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: service.url });
-  await signInAs(page, service.url, ACCOUNTS.viewer.email, ACCOUNTS.viewer.name);
+  const { context, page, violations } = await openConsole(browser);
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: proxy.url });
+  await signInAs(page, proxy.url, ACCOUNTS.viewer.email, ACCOUNTS.viewer.name);
   await openAccountItem(page, ACCOUNTS.viewer.name, 'Two-Factor Auth');
   const dialog = page.getByRole('dialog', { name: 'Two-Factor Authentication' });
   await expect(dialog.getByText('Not enabled')).toBeVisible();
@@ -109,8 +114,8 @@ test('two-factor enrolment issues recovery codes', async () => {
 });
 
 test('my activity lists this administrator’s own sign-ins', async () => {
-  const { context, page } = await openConsole(browser, service.url);
-  await signInAs(page, service.url, ACCOUNTS.super.email, ACCOUNTS.super.name);
+  const { context, page } = await openConsole(browser);
+  await signInAs(page, proxy.url, ACCOUNTS.super.email, ACCOUNTS.super.name);
   await openAccountItem(page, ACCOUNTS.super.name, 'My Activity');
   const dialog = page.getByRole('dialog', { name: 'My Activity' });
   await expect(dialog.getByText('Admin Login Succeeded').first()).toBeVisible();
@@ -124,12 +129,12 @@ const SHOTS = '/tmp/orvane-shots';
 for (const scheme of ['light', 'dark'] as const) {
   test(`screens in the ${scheme} theme`, async () => {
     mkdirSync(SHOTS, { recursive: true });
-    const { context, page, violations } = await openConsole(browser, service.url, {
+    const { context, page, violations } = await openConsole(browser, {
       colorScheme: scheme,
       width: 1366,
       height: 860,
     });
-    await page.goto(`${service.url}/`);
+    await page.goto(`${proxy.url}/`);
     await expect(page.locator('.auth-scene')).toBeVisible();
     await page.screenshot({ path: `${SHOTS}/signin-${scheme}.png` });
     await fillSignIn(page, ACCOUNTS.super.email);

@@ -3,18 +3,29 @@ import { authenticator } from 'otplib';
 
 import { launchChromium } from '../support/chromium';
 import { startDemoService, type DemoService } from '../support/demoService';
-import { accountButton, ACCOUNTS, fillSignIn, openConsole, PASSWORD } from './auth-support';
+import {
+  accountButton,
+  ACCOUNTS,
+  fillSignIn,
+  openConsole,
+  PASSWORD,
+  startPolicyProxy,
+  type PolicyProxy,
+} from './auth-support';
 
 let service: DemoService;
 let browser: Browser;
+let proxy: PolicyProxy;
 
 test.beforeAll(async () => {
   service = await startDemoService({ args: ['--no-simulator'] });
+  proxy = await startPolicyProxy(service.url);
   browser = await launchChromium();
 });
 
 test.afterAll(async () => {
   await browser?.close();
+  await proxy?.close();
   await service?.stop();
 });
 
@@ -25,10 +36,16 @@ test.afterEach(async () => {
 for (const key of ['super', 'admin', 'viewer'] as const) {
   const account = ACCOUNTS[key];
   test(`${account.role} signs in; the access token stays out of storage`, async () => {
-    const { context, page, violations } = await openConsole(browser, service.url);
-    await page.goto(`${service.url}/`);
+    const { context, page, violations } = await openConsole(browser);
+    await page.goto(`${proxy.url}/`);
     await expect(page.getByRole('heading', { name: 'Welcome back' })).toBeVisible();
     const login = page.waitForResponse((response) => response.url().endsWith('/api/auth/login'));
+    // The live status hub connects under the policy too: its handshake answer arrives.
+    const hubAnswered = new Promise<void>((resolve) => {
+      page.on('websocket', (socket) => {
+        if (socket.url().includes('/hubs/monitor')) socket.once('framereceived', () => resolve());
+      });
+    });
     await fillSignIn(page, account.email);
     const token = ((await (await login).json()) as { accessToken: string }).accessToken;
     const button = accountButton(page, account.name);
@@ -50,6 +67,8 @@ for (const key of ['super', 'admin', 'viewer'] as const) {
     expect(stored.some((entry) => /eyJ[\w-]+\.[\w-]+\./.test(entry))).toBe(false);
     expect(stored).toContain('orvanepro.hadSession=1');
 
+    await hubAnswered;
+
     // A reload resumes the session from the refresh cookie.
     await page.reload();
     await expect(accountButton(page, account.name)).toBeVisible();
@@ -59,8 +78,8 @@ for (const key of ['super', 'admin', 'viewer'] as const) {
 }
 
 test('second factor with an authenticator code', async () => {
-  const { context, page, violations } = await openConsole(browser, service.url);
-  await page.goto(`${service.url}/`);
+  const { context, page, violations } = await openConsole(browser);
+  await page.goto(`${proxy.url}/`);
   await fillSignIn(page, ACCOUNTS.mfa.email);
   const code = page.getByLabel('Authenticator code');
   await expect(code).toBeFocused();
@@ -73,8 +92,8 @@ test('second factor with an authenticator code', async () => {
 });
 
 test('an administrator’s wrong password falls through to the employee sign-in’s text', async () => {
-  const { context, page } = await openConsole(browser, service.url);
-  await page.goto(`${service.url}/`);
+  const { context, page } = await openConsole(browser);
+  await page.goto(`${proxy.url}/`);
   const employeeLogin = page.waitForResponse((response) =>
     response.url().endsWith('/api/employee/auth/login'),
   );
@@ -89,8 +108,8 @@ test('an administrator’s wrong password falls through to the employee sign-in�
 });
 
 test('repeated failures stop at the attempts limit without an employee sign-in', async () => {
-  const { context, page } = await openConsole(browser, service.url);
-  await page.goto(`${service.url}/`);
+  const { context, page } = await openConsole(browser);
+  await page.goto(`${proxy.url}/`);
   const email = 'nobody@demo.orvaneteam.test';
   for (let attempt = 0; attempt < 5; attempt += 1) {
     await fillSignIn(page, email, `wrong-${attempt}`);
@@ -110,8 +129,8 @@ test('repeated failures stop at the attempts limit without an employee sign-in',
 });
 
 test('an employee signs in and lands on the portal', async () => {
-  const { context, page } = await openConsole(browser, service.url);
-  await page.goto(`${service.url}/`);
+  const { context, page } = await openConsole(browser);
+  await page.goto(`${proxy.url}/`);
   await fillSignIn(page, ACCOUNTS.employee.email);
   await page.waitForURL((url) => url.pathname === '/employee');
   const token = await page.evaluate(() => sessionStorage.getItem('orvanepro.employee.token'));
@@ -120,8 +139,8 @@ test('an employee signs in and lands on the portal', async () => {
 });
 
 test('single sign-on: continue signs in, cancel reports it', async () => {
-  const { context, page, violations } = await openConsole(browser, service.url);
-  await page.goto(`${service.url}/`);
+  const { context, page, violations } = await openConsole(browser);
+  await page.goto(`${proxy.url}/`);
   await page.getByRole('button', { name: 'Continue with Google Workspace' }).click();
   await page.getByRole('button', { name: 'Cancel' }).click();
   await expect(
@@ -132,6 +151,7 @@ test('single sign-on: continue signs in, cancel reports it', async () => {
   await page.getByRole('button', { name: 'Continue with Google Workspace' }).click();
   await page.getByRole('button', { name: 'Continue' }).click();
   await expect(accountButton(page, ACCOUNTS.super.name)).toBeVisible();
+  expect(new URL(page.url()).origin).toBe(proxy.url);
   expect(new URL(page.url()).searchParams.has('sso')).toBe(false);
   expect(await page.evaluate(() => localStorage.getItem('orvanepro.hadSession'))).toBe('1');
   expect(violations).toEqual([]);
@@ -139,8 +159,8 @@ test('single sign-on: continue signs in, cancel reports it', async () => {
 });
 
 test('an ended session shows the expiry notice, which goes on submit', async () => {
-  const { context, page } = await openConsole(browser, service.url);
-  await page.goto(`${service.url}/`);
+  const { context, page } = await openConsole(browser);
+  await page.goto(`${proxy.url}/`);
   await fillSignIn(page, ACCOUNTS.viewer.email);
   await expect(accountButton(page, ACCOUNTS.viewer.name)).toBeVisible();
   await service.control.revokeRefreshTokens(ACCOUNTS.viewer.email);
@@ -156,8 +176,8 @@ test('an ended session shows the expiry notice, which goes on submit', async () 
 });
 
 test('remember me keeps the email for the next visit', async () => {
-  const { context, page } = await openConsole(browser, service.url);
-  await page.goto(`${service.url}/`);
+  const { context, page } = await openConsole(browser);
+  await page.goto(`${proxy.url}/`);
   await page.getByRole('checkbox', { name: 'Remember me' }).click();
   await fillSignIn(page, ` ${ACCOUNTS.admin.email} `);
   await expect(accountButton(page, ACCOUNTS.admin.name)).toBeVisible();
@@ -169,8 +189,8 @@ test('remember me keeps the email for the next visit', async () => {
 });
 
 test('the served policy is in force and violations are caught', async () => {
-  const { context, page, violations } = await openConsole(browser, service.url);
-  await page.goto(`${service.url}/`);
+  const { context, page, violations } = await openConsole(browser);
+  await page.goto(`${proxy.url}/`);
   await expect(page.getByRole('heading', { name: 'Welcome back' })).toBeVisible();
   const applied = await page.evaluate(() => {
     const style = document.createElement('style');
