@@ -48,9 +48,11 @@ test('at 860 px the navigation is a drawer', async () => {
   await menu.click();
   await expect(menu).toHaveAttribute('aria-expanded', 'true');
   await expect(nav).toBeVisible();
+  await expect(nav.getByRole('link', { name: 'Dashboard' })).toBeFocused();
   await page.keyboard.press('Escape');
   await expect(menu).toHaveAttribute('aria-expanded', 'false');
   await expect(nav).toBeHidden();
+  await expect(menu).toBeFocused();
 
   await menu.click();
   await page.locator('.shell-backdrop').click({ position: { x: 800, y: 450 } });

@@ -13,7 +13,7 @@ import { useAddressNavigation } from './navigation';
 import { PageArea } from './PageArea';
 import { landingPage, NAV_ORDER, pageFromPath, type PageKey } from './pages';
 import { initialShellState } from './shellState';
-import { Sidebar } from './Sidebar';
+import { Sidebar, SIDEBAR_ID } from './Sidebar';
 import { SignedInSession } from './signedInSession';
 import { Store, useStore } from './store';
 import { TopBar } from './TopBar';
@@ -71,13 +71,25 @@ export function Shell({ account, onAccountChange, onSignOut }: ShellProps) {
     if (!narrow) store.set({ navOpen: false });
   }, [store, narrow]);
 
+  // While the drawer is open it holds the focus; closing it hands the focus back to the menu button.
   useEffect(() => {
     if (!navOpen) return;
+    const sidebar = document.getElementById(SIDEBAR_ID);
+    sidebar?.querySelector<HTMLElement>('a[aria-current="page"], a')?.focus();
     const onKey = (event: KeyboardEvent) => {
       if (event.key === 'Escape') store.set({ navOpen: false });
     };
     window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
+    return () => {
+      window.removeEventListener('keydown', onKey);
+      if (
+        !document.activeElement ||
+        document.activeElement === document.body ||
+        sidebar?.contains(document.activeElement)
+      ) {
+        document.querySelector<HTMLElement>('.topbar-menu')?.focus();
+      }
+    };
   }, [store, navOpen]);
 
   const items = useMemo<PageKey[]>(
@@ -107,7 +119,7 @@ export function Shell({ account, onAccountChange, onSignOut }: ShellProps) {
             onClick={() => store.set({ navOpen: false })}
           />
         )}
-        <div className="shell-main">
+        <div className="shell-main" inert={narrow && navOpen ? true : undefined}>
           <TopBar />
           <div className="shell-body">
             <div className="shell-column">
