@@ -113,10 +113,10 @@ export function AccountMenu({ account, collapsed, onAccountChange, onSignOut }: 
               <div className="account-name">{name}</div>
               <div className="account-role">{role}</div>
               <div className="account-email">{account?.email ?? ''}</div>
+              <Pill tone="success" dot className="account-chip">
+                Active
+              </Pill>
             </div>
-            <Pill tone="success" dot>
-              Active
-            </Pill>
           </div>
           <MenuSeparator />
           {ACCOUNT_ITEMS.map(({ item, label }) => {
