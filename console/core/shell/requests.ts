@@ -38,8 +38,16 @@ export async function fetchOrvaneDnsEnabled(): Promise<boolean> {
   }
 }
 
-export function fetchPosture(): Promise<SecurityPosture> {
-  return getJson<SecurityPosture>('/api/security/posture', 'Failed to load the security posture.');
+/** The posture, or none when the answer lacks either count. */
+export async function fetchPosture(): Promise<SecurityPosture | null> {
+  const posture = await getJson<Partial<SecurityPosture>>(
+    '/api/security/posture',
+    'Failed to load the security posture.',
+  );
+  const { enforcedCount, totalCount } = posture ?? {};
+  return typeof enforcedCount === 'number' && typeof totalCount === 'number'
+    ? { enforcedCount, totalCount }
+    : null;
 }
 
 export interface MachineRef {
