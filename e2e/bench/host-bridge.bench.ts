@@ -3,13 +3,15 @@
 // "transfer" sends the body to a JSON-only command, which the host refuses only after the whole
 // body has arrived and been decoded: the bridge alone. "write" is archive_write_file end to end
 // (disk, fsync and SHA-256 included). "single call" is the whole body as one base64 string in one
-// QWebChannel message, the path the chunked transfer replaces.
+// QWebChannel message, the path the chunked transfer replaces. On a shared machine wall-clock
+// speed follows the load; "MiB per CPU s" (CPU time of the host and its web engine processes,
+// the sampler's own reads included) is the steadier figure.
 import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { cpus, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'puppeteer-core';
 import { Desktop, type HostProcess } from '../support/host';
-import { peakRss, treeRss } from './host-memory';
+import { peakRss, treeCpuSeconds, treeRss } from './host-memory';
 
 const MiB = 1024 * 1024;
 const SIZES = [1, 8, 64];
@@ -140,14 +142,21 @@ async function main(): Promise<void> {
         ).orvaneBridge.invoke('archive_set_folder', { folder: f }),
       folder,
     );
-    console.log('size   | path        |   ms    |  MiB/s | peak RSS growth (MiB) | growth / body');
+    console.log(
+      `load average at start: ${loadavg()
+        .map((n) => n.toFixed(1))
+        .join(' ')} on ${cpus().length} CPUs`,
+    );
+    console.log(
+      'size   | path        |   ms    |  MiB/s | peak RSS growth (MiB) | growth / body | CPU s (host tree) | MiB per CPU s',
+    );
     for (const size of SIZES) {
       const bytes = size * MiB;
       await makeBody(page, bytes);
-      const report = (label: string, timed: Timed, peak: number, base: number) => {
+      const report = (label: string, timed: Timed, peak: number, base: number, cpu: number) => {
         const growth = peak - base;
         console.log(
-          `${String(size).padStart(3)} MiB | ${label.padEnd(11)} | ${timed.ms.toFixed(0).padStart(7)} | ${(size / (timed.ms / 1000)).toFixed(1).padStart(6)} | ${growth.toFixed(0).padStart(21)} | ${(growth / size).toFixed(2)}`,
+          `${String(size).padStart(3)} MiB | ${label.padEnd(11)} | ${timed.ms.toFixed(0).padStart(7)} | ${(size / (timed.ms / 1000)).toFixed(1).padStart(6)} | ${growth.toFixed(0).padStart(21)} | ${(growth / size).toFixed(2).padStart(13)} | ${cpu.toFixed(2).padStart(17)} | ${(size / cpu).toFixed(1)}`,
         );
       };
       for (const [label, command] of [
@@ -156,11 +165,13 @@ async function main(): Promise<void> {
       ] as const) {
         await new Promise((done) => setTimeout(done, 500));
         const base = treeRss(host.pid);
+        const cpuBefore = treeCpuSeconds(host.pid);
         const { result, peak } = await peakRss(host.pid, () => chunked(page, command));
+        const cpu = treeCpuSeconds(host.pid) - cpuBefore;
         const expected = label === 'transfer' ? 'device_name' : `"size":${bytes}`;
         if (!result.answer.includes(expected))
           throw new Error(`unexpected answer: ${result.answer}`);
-        report(label, result, peak, base);
+        report(label, result, peak, base, cpu);
       }
       const encodeMs = await encodeOnly(page);
       console.log(
@@ -168,8 +179,9 @@ async function main(): Promise<void> {
       );
       await new Promise((done) => setTimeout(done, 500));
       const base = treeRss(host.pid);
+      const cpuBefore = treeCpuSeconds(host.pid);
       const { result, peak } = await peakRss(host.pid, () => singleCall(page));
-      report('single call', result, peak, base);
+      report('single call', result, peak, base, treeCpuSeconds(host.pid) - cpuBefore);
       await page.reload();
       page = await appPage(host);
     }
