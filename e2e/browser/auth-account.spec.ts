@@ -124,6 +124,63 @@ test('my activity lists this administrator’s own sign-ins', async () => {
   await context.close();
 });
 
+test('a profile photo is cropped to a 256 × 256 JPEG and can be removed', async () => {
+  const { context, page, violations } = await openConsole(browser);
+  await signInAs(page, proxy.url, ACCOUNTS.admin.email, ACCOUNTS.admin.name);
+  // A 1000 × 600 picture: red outer bands, a blue centre square.
+  const png = await page.evaluate(async () => {
+    const canvas = document.createElement('canvas');
+    canvas.width = 1000;
+    canvas.height = 600;
+    const context = canvas.getContext('2d');
+    if (!context) throw new Error('no canvas');
+    context.fillStyle = '#ff0000';
+    context.fillRect(0, 0, 1000, 600);
+    context.fillStyle = '#0000ff';
+    context.fillRect(200, 0, 600, 600);
+    const blob = await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, 'image/png'));
+    const bytes = new Uint8Array(await (blob as Blob).arrayBuffer());
+    return Array.from(bytes);
+  });
+  await openAccountItem(page, ACCOUNTS.admin.name, 'View Profile');
+  const dialog = page.getByRole('dialog', { name: 'View Profile' });
+  const input = dialog.getByLabel('Profile picture file');
+
+  await input.setInputFiles({
+    name: 'notes.txt',
+    mimeType: 'text/plain',
+    buffer: Buffer.from('x'),
+  });
+  await expect(dialog.getByRole('alert')).toHaveText('Please choose an image file.');
+
+  await input.setInputFiles({ name: 'me.png', mimeType: 'image/png', buffer: Buffer.from(png) });
+  const photo = dialog.locator('.avatar img');
+  await expect(photo).toBeVisible();
+  await expect(dialog.getByRole('button', { name: 'Change photo' })).toBeVisible();
+  const picture = await photo.evaluate(async (element: HTMLImageElement) => {
+    await element.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = element.naturalWidth;
+    canvas.height = element.naturalHeight;
+    const context = canvas.getContext('2d');
+    context?.drawImage(element, 0, 0);
+    const corner = Array.from(context?.getImageData(2, 2, 1, 1).data ?? []);
+    return { src: element.src.slice(0, 23), width: canvas.width, height: canvas.height, corner };
+  });
+  expect(picture.src).toBe('data:image/jpeg;base64,');
+  expect([picture.width, picture.height]).toEqual([256, 256]);
+  // Only the blue centre square survives the crop.
+  expect(picture.corner[2]).toBeGreaterThan(200);
+  expect(picture.corner[0]).toBeLessThan(60);
+  await expect(accountButton(page, ACCOUNTS.admin.name).locator('img')).toBeVisible();
+
+  await dialog.getByRole('button', { name: 'Remove' }).click();
+  await expect(dialog.getByRole('button', { name: 'Upload photo' })).toBeVisible();
+  await expect(accountButton(page, ACCOUNTS.admin.name).locator('img')).toHaveCount(0);
+  expect(violations).toEqual([]);
+  await context.close();
+});
+
 const SHOTS = '/tmp/orvane-shots';
 
 for (const scheme of ['light', 'dark'] as const) {
