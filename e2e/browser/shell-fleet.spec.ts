@@ -49,7 +49,7 @@ function countMachineLoads(page: Page): () => number {
 const fleetPill = (page: Page) => page.getByTestId('fleet-pill');
 
 async function openBell(page: Page) {
-  await page.getByRole('button', { name: /notification/i }).click();
+  await page.getByRole('button', { name: /^(Notifications|\d+ notifications?)$/ }).click();
   return page.getByRole('dialog', { name: 'Notifications' });
 }
 
@@ -148,5 +148,24 @@ test('a temporary password shows the blue banner instead of the machines', async
   const panel = await openBell(page);
   await expect(panel.getByText('Could not check for problems')).toBeVisible();
   await expect(panel.getByText('This is not the same as there being none.')).toBeVisible();
+  await page.context().close();
+});
+
+test('a break event shows a notification and moves the employee into the break alerts', async () => {
+  const page = await signIn();
+  const notifications = page.getByRole('region', { name: 'Break notifications' });
+  await service.control.startBreak('vm-1', 900);
+  await expect(notifications.getByText('Break started')).toBeVisible();
+  await expect(notifications.getByText('Alice Martin started a 15 min break')).toBeVisible();
+  const panel = await openBell(page);
+  await expect(panel.getByText('2 employees are on a break')).toBeVisible();
+  await page.keyboard.press('Escape');
+
+  await notifications.getByRole('button', { name: 'Dismiss notification' }).click();
+  await expect(notifications.getByText('Break started')).toHaveCount(0);
+  await service.control.endBreak('vm-1');
+  await openBell(page);
+  await expect(panel.getByText('1 employee is on a break')).toBeVisible();
+  await expect(notifications.getByText(/Break/)).toHaveCount(0);
   await page.context().close();
 });

@@ -7,7 +7,7 @@ export function BreakNotifications() {
   const { session } = useShell();
   const notifications = useShellState((state) => state.notifications);
   return (
-    <div className="break-notifications" aria-live="polite" aria-label="Break notifications">
+    <section className="break-notifications" aria-live="polite" aria-label="Break notifications">
       {notifications.map((notification) => (
         <div
           key={notification.number}
@@ -31,6 +31,6 @@ export function BreakNotifications() {
           </button>
         </div>
       ))}
-    </div>
+    </section>
   );
 }
