@@ -149,6 +149,9 @@ void WebBridge::run(const QString& id, const std::string& command, const Payload
     QPointer<WebBridge> self(this);
     Done done = [self, id, generation](Outcome outcome) {
         // Asynchronous commands may answer from another thread; answers go out on this one.
+        if (!self) {
+            return;
+        }
         QMetaObject::invokeMethod(
             self.data(),
             [self, id, generation, outcome = std::move(outcome)] {
