@@ -93,4 +93,24 @@ describe('machine feed', () => {
       ['a', 'updateRequired'],
     ]);
   });
+
+  it('applies events that arrived during a full load over its answer', () => {
+    feed.beginLoad();
+    feed.statusChanged({ id: 'b', status: 'Error' });
+    feed.statusChanged({ id: 'new', status: 'UpdateRequired' });
+    frames.run();
+    const loaded = [
+      machine({ id: 'new', name: 'N' }),
+      machine({ id: 'b', name: 'B', status: 'Online' }),
+    ];
+    feed.replace(loaded);
+    expect(store.get().machines.map((record) => [record.id, record.status])).toEqual([
+      ['new', 'updateRequired'],
+      ['b', 'error'],
+    ]);
+
+    // Once loaded, earlier events are not applied again.
+    feed.replace(loaded);
+    expect(store.get().machines).toBe(loaded);
+  });
 });

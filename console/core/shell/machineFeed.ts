@@ -23,11 +23,20 @@ export class MachineFeed {
   private statusEvents = new Map<string, VmStatusChangedEvent>();
   private mismatchEvents = new Map<string, VmTailscaleMismatchEvent>();
   private frame: number | null = null;
+  // Events that arrive while a full load is under way; its answer may predate them.
+  private sinceLoadStarted: Map<string, VmStatusChangedEvent> | null = null;
+  private mismatchesSinceLoadStarted: Map<string, VmTailscaleMismatchEvent> | null = null;
 
   constructor(
     private readonly store: Store<ShellState>,
     private readonly frames: FrameScheduler = animationFrames,
   ) {}
+
+  /** A full load starts: remember the events from now on, to apply them over its answer. */
+  beginLoad(): void {
+    this.sinceLoadStarted = new Map();
+    this.mismatchesSinceLoadStarted = new Map();
+  }
 
   replace(machines: readonly MachineRecord[]): void {
     this.index = new Map(machines.map((machine, position) => [machine.id, position]));
@@ -35,17 +44,25 @@ export class MachineFeed {
       machines,
       machineById: new Map(machines.map((machine) => [machine.id, machine])),
     });
+    for (const [id, event] of this.sinceLoadStarted ?? []) this.statusEvents.set(id, event);
+    for (const [id, event] of this.mismatchesSinceLoadStarted ?? [])
+      this.mismatchEvents.set(id, event);
+    this.sinceLoadStarted = null;
+    this.mismatchesSinceLoadStarted = null;
+    if (this.statusEvents.size > 0 || this.mismatchEvents.size > 0) this.flush();
   }
 
   statusChanged(event: VmStatusChangedEvent): void {
     if (typeof event?.id !== 'string') return;
     this.statusEvents.set(event.id, event);
+    this.sinceLoadStarted?.set(event.id, event);
     this.schedule();
   }
 
   mismatchChanged(event: VmTailscaleMismatchEvent): void {
     if (typeof event?.id !== 'string') return;
     this.mismatchEvents.set(event.id, event);
+    this.mismatchesSinceLoadStarted?.set(event.id, event);
     this.schedule();
   }
 
@@ -54,6 +71,8 @@ export class MachineFeed {
     this.frame = null;
     this.statusEvents.clear();
     this.mismatchEvents.clear();
+    this.sinceLoadStarted = null;
+    this.mismatchesSinceLoadStarted = null;
   }
 
   private schedule(): void {
@@ -61,6 +80,7 @@ export class MachineFeed {
   }
 
   flush(): void {
+    if (this.frame !== null) this.frames.cancel(this.frame);
     this.frame = null;
     const current = this.store.get().machines;
     let next: MachineRecord[] | null = null;

@@ -90,6 +90,7 @@ export class SignedInSession {
     const load = ++this.machineLoad;
     const current = () => this.active && load === this.machineLoad;
     this.store.set({ machinesLoading: true });
+    this.machines.beginLoad();
     allMachines().then(
       (machines) => {
         if (!current()) return;
