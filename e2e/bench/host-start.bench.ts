@@ -19,17 +19,21 @@ async function once(): Promise<{
     const launchedAt = Date.now();
     const host = await desktop.launch();
     const page = await host.page();
-    const painted = await page.waitForFunction(
-      () => {
-        const entries = performance.getEntriesByType('paint');
-        const entry =
-          entries.find((e) => e.name === 'first-contentful-paint') ??
-          entries.find((e) => e.name === 'first-paint');
-        return entry ? { at: performance.timeOrigin + entry.startTime, kind: entry.name } : false;
-      },
-      { timeout: 30_000 },
+    // First contentful paint when the console draws content; first paint otherwise.
+    const paintOf = (name: string) =>
+      page
+        .waitForFunction(
+          (wanted: string) => {
+            const entry = performance.getEntriesByType('paint').find((e) => e.name === wanted);
+            return entry ? performance.timeOrigin + entry.startTime : false;
+          },
+          { timeout: 15_000 },
+          name,
+        )
+        .then(async (handle) => ({ at: (await handle.jsonValue()) as number, kind: name }));
+    const { at, kind } = await paintOf('first-contentful-paint').catch(() =>
+      paintOf('first-paint'),
     );
-    const { at, kind } = (await painted.jsonValue()) as { at: number; kind: string };
     await new Promise((done) => setTimeout(done, 3000));
     return { paint: at - launchedAt, paintKind: kind, ...treeMemory(host.pid) };
   } finally {
