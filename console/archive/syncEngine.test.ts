@@ -233,6 +233,44 @@ describe('media archive sync', () => {
     sync.stop();
   });
 
+  it('downloads the next file while the host writes, one write at a time', async () => {
+    const items = service.add('Recording', 30);
+    const host = fakeHost();
+    const write = host.writeFile;
+    let writing = 0;
+    let mostAtOnce = 0;
+    const downloadsAtWrite: number[] = [];
+    host.writeFile = vi.fn(async (path: string, bytes: Uint8Array) => {
+      writing += 1;
+      mostAtOnce = Math.max(mostAtOnce, writing);
+      downloadsAtWrite.push(service.requests.filter((line) => line.includes('/api/media/')).length);
+      await new Promise((resolve) => setTimeout(resolve, 10));
+      writing -= 1;
+      return write(path, bytes);
+    });
+    const { sync } = await idleEngine(host);
+    const saving = sync.runPass();
+    await vi.advanceTimersByTimeAsync(1_000);
+    expect(await saving).toBe(30);
+    expect(mostAtOnce).toBe(1);
+    // When file n is written, file n + 1 is already on its way.
+    expect(downloadsAtWrite).toEqual(items.map((_item, n) => Math.min(n + 2, items.length)));
+    expect([...host.written.keys()]).toEqual(items.map(archiveFileName));
+  });
+
+  it('drops a download fetched ahead when the file before it fails', async () => {
+    service.add('Recording', 2);
+    service.failing.add('/api/media/rec-1');
+    const host = fakeHost();
+    host.writeFile = vi.fn(() =>
+      Promise.reject(new Error('Could not save a file to this computer: disk full')),
+    );
+    const { sync } = await idleEngine(host);
+    await expect(sync.runPass()).rejects.toThrow('disk full');
+    expect(service.requests).toContain('GET /api/media/rec-1');
+    expect(sync.status.lastError).toBe('Could not save a file to this computer: disk full');
+  });
+
   it('saves a machine and clears up to the moment before saving', async () => {
     service.add('Recording', 2);
     service.add('Recording', 1, { virtualMachineId: 'vm-2' });

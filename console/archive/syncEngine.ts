@@ -212,9 +212,16 @@ export class MediaArchiveSync {
     let unsent: ReceiptItem[] = [];
     do {
       const page = await this.calls.pending(kind, PAGE_SIZE, cursor);
-      for (const item of page.items) {
-        if (vmId !== undefined && item.virtualMachineId !== vmId) continue;
-        const size = await this.saveItem(kind, item);
+      const items = page.items.filter(
+        (item) => vmId === undefined || item.virtualMachineId === vmId,
+      );
+      // The next file downloads while the host writes the current one; writes stay one at a time.
+      let download = items[0] ? this.download(items[0]) : null;
+      for (const [index, item] of items.entries()) {
+        const bytes = await (download as Promise<Uint8Array>);
+        const following = items[index + 1];
+        download = following ? this.download(following) : null;
+        const size = await this.saveItem(kind, item, bytes);
         unsent.push({ kind, key: item.key, sizeBytes: size });
         saved += 1;
         this.update({
@@ -232,9 +239,15 @@ export class MediaArchiveSync {
     return saved;
   }
 
-  /** Downloads, writes and checks one file; answers the size the host read back. */
-  private async saveItem(kind: MediaKind, item: PendingItem): Promise<number> {
-    const bytes = new Uint8Array(await this.calls.download(item.downloadPath));
+  private download(item: PendingItem): Promise<Uint8Array> {
+    const bytes = this.calls.download(item.downloadPath).then((buffer) => new Uint8Array(buffer));
+    // A download fetched ahead may be abandoned when an earlier file fails; that is not an error.
+    bytes.catch(() => undefined);
+    return bytes;
+  }
+
+  /** Checks and writes one downloaded file; answers the size the host read back. */
+  private async saveItem(kind: MediaKind, item: PendingItem, bytes: Uint8Array): Promise<number> {
     if (item.sizeBytes != null && bytes.length !== item.sizeBytes) {
       throw new Error(
         `A ${kind.toLowerCase()} downloaded incompletely (${bytes.length} of ${item.sizeBytes} bytes); it will be retried.`,
