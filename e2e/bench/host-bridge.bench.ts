@@ -120,10 +120,20 @@ function encodeOnly(page: Page): Promise<number> {
   });
 }
 
-/** tsx keeps function names through a helper that page script lacks. */
+/**
+ * The app's page, quietened: the console's animations and timers are stopped so that the CPU
+ * figures are the bridge's. (tsx also keeps function names through a helper page script lacks.)
+ */
 async function appPage(host: HostProcess): Promise<Page> {
   const page = await host.page();
-  await page.evaluate('globalThis.__name = (f) => f');
+  await page.evaluate(`
+    globalThis.__name = (f) => f;
+    window.requestAnimationFrame = () => 0;
+    const last = setTimeout(() => undefined, 0);
+    for (let id = 0; id <= last; id++) { clearTimeout(id); clearInterval(id); }
+    document.body.replaceChildren();
+  `);
+  await new Promise((done) => setTimeout(done, 1000));
   return page;
 }
 
