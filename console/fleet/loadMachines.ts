@@ -12,21 +12,25 @@ async function fetchMachinePage(page: number, pageSize: number): Promise<Page<Vm
   return (await answer.json()) as Page<VmItem>;
 }
 
-/** Every VM item, in the service's order. */
-export async function allMachineItems(): Promise<VmItem[]> {
+/** Visits every page of VM items in the service's order. */
+async function forEachMachinePage(visit: (items: readonly VmItem[]) => void): Promise<void> {
   const first = await fetchMachinePage(1, MACHINE_PAGE_SIZE);
-  const items = [...(first.items ?? [])];
+  visit(first.items ?? []);
   const pageSize =
     typeof first.pageSize === 'number' && first.pageSize > 0 ? first.pageSize : MACHINE_PAGE_SIZE;
   const pageCount = Math.ceil((first.totalCount ?? 0) / pageSize);
   for (let page = 2; page <= pageCount; page += 1) {
     const next = await fetchMachinePage(page, pageSize);
     if (!next.items || next.items.length === 0) break;
-    items.push(...next.items);
+    visit(next.items);
   }
-  return items;
 }
 
+/** Every machine record; each page is mapped as it arrives, so no single task maps the whole fleet. */
 export async function allMachines(): Promise<MachineRecord[]> {
-  return (await allMachineItems()).map(machineFromItem);
+  const machines: MachineRecord[] = [];
+  await forEachMachinePage((page) => {
+    for (const item of page) machines.push(machineFromItem(item));
+  });
+  return machines;
 }
