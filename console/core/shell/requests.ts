@@ -1,3 +1,4 @@
+import type { InstallRef, MachineRef, TransferRef } from '../../fleet/alertInputs';
 import { errorFromAnswer, serviceRequest } from '../api';
 import type {
   BreakSummary,
@@ -50,20 +51,6 @@ export async function fetchPosture(): Promise<SecurityPosture | null> {
     : null;
 }
 
-export interface MachineRef {
-  vmId: string;
-  employeeName: string;
-}
-
-export interface PendingInstallRef extends MachineRef {
-  processName: string;
-}
-
-export interface PendingTransferRef extends MachineRef {
-  fileName: string;
-  site: string | null;
-}
-
 export async function fetchLockouts(): Promise<MachineRef[]> {
   const items = await getJson<SecurityViolation[] | { items: SecurityViolation[] }>(
     '/api/security-violations?cleared=false',
@@ -85,7 +72,7 @@ export async function fetchMaintenance(): Promise<MachineRef[]> {
   }));
 }
 
-export async function fetchPendingInstalls(): Promise<PendingInstallRef[]> {
+export async function fetchPendingInstalls(): Promise<InstallRef[]> {
   const items = await getJson<PendingInstall[] | { items: PendingInstall[] }>(
     '/api/install-requests/pending',
     'Could not load the installs waiting for approval.',
@@ -97,7 +84,7 @@ export async function fetchPendingInstalls(): Promise<PendingInstallRef[]> {
   }));
 }
 
-export async function fetchPendingTransfers(): Promise<PendingTransferRef[]> {
+export async function fetchPendingTransfers(): Promise<TransferRef[]> {
   const items = await getJson<PendingFileTransfer[] | { items: PendingFileTransfer[] }>(
     '/api/file-transfer-requests/pending',
     'Could not load the files waiting for approval.',
