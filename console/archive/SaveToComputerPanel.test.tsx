@@ -1,4 +1,4 @@
-import { act, render, screen, within } from '@testing-library/react';
+import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
@@ -152,8 +152,12 @@ describe('Save to this computer, in the desktop app', () => {
     await userEvent.click(screen.getByRole('button', { name: 'Save now' }));
     const saved = service.files.get('/api/media/rec-0')!.length;
     const savedToo = service.files.get('/api/media/rec-1')!.length;
-    expect(await screen.findByText(/since the app started/)).toHaveTextContent(
-      `2 saved (${saved + savedToo} B) since the app started`,
+    await waitFor(
+      () =>
+        expect(screen.getByText(/since the app started/)).toHaveTextContent(
+          `2 saved (${saved + savedToo} B) since the app started`,
+        ),
+      { timeout: 3_000 },
     );
 
     service.add('Recording', 1);
@@ -185,5 +189,34 @@ describe('Save to this computer, in the desktop app', () => {
     expect(await screen.findByText(/since the app started/)).toBeInTheDocument();
     expect(screen.queryByText('Saving…')).toBeNull();
     expect(screen.getByRole('button', { name: 'Save now' })).toBeEnabled();
+  });
+
+  it('shows the saved-file count at most once a second while a pass saves', async () => {
+    vi.useFakeTimers();
+    service.add('Recording', 5);
+    const { sync, host } = await idleSync();
+    const write = host.writeFile;
+    let release: () => void = () => undefined;
+    const third = new Promise<void>((resolve) => {
+      release = resolve;
+    });
+    host.writeFile = vi.fn(async (path: string, bytes: Uint8Array) => {
+      if (vi.mocked(host.writeFile).mock.calls.length === 3) await third;
+      return write(path, bytes);
+    });
+    render(<SaveToComputerPanel sync={sync} desktop />);
+    const saving = sync.runPass();
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    expect(screen.getByText('Saving…')).toBeInTheDocument();
+    expect(sync.status.savedThisSession).toBe(2);
+    expect(screen.queryByText(/since the app started/)).toBeNull();
+
+    await act(() => vi.advanceTimersByTimeAsync(1_000));
+    expect(screen.getByText(/since the app started/)).toHaveTextContent('2 saved');
+
+    release();
+    await act(() => saving);
+    expect(screen.getByText(/since the app started/)).toHaveTextContent('5 saved');
+    expect(screen.queryByText('Saving…')).toBeNull();
   });
 });

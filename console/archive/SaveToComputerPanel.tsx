@@ -1,15 +1,16 @@
 import { AlertTriangle, HardDriveDownload } from 'lucide-react';
-import { useCallback, useEffect, useState, useSyncExternalStore } from 'react';
+import { useEffect, useState } from 'react';
 
 import { sizeText } from '../core/format';
 import { Button, Checkbox, Spinner } from '../core/ui';
 import type { MediaArchiveStatus } from '../core/wire';
 import { isDesktopHost } from './desktopArchive';
-import { mediaArchiveSync, type MediaArchiveSync } from './syncEngine';
+import { mediaArchiveSync, type MediaArchiveSync, type SyncStatus } from './syncEngine';
 import './saveToComputer.css';
 
 const STALE_AFTER_MS = 24 * 60 * 60 * 1000;
 const BROWSER_STATUS_POLL_MS = 60_000;
+const COUNTER_REPAINT_MS = 1_000;
 
 type Tone = 'red' | 'amber' | 'green';
 
@@ -48,6 +49,48 @@ function Figures({ server }: { server: MediaArchiveStatus }) {
   );
 }
 
+function onlyCountersDiffer(shown: SyncStatus, next: SyncStatus): boolean {
+  return (
+    shown.folder === next.folder &&
+    shown.running === next.running &&
+    shown.lastPassUtc === next.lastPassUtc &&
+    shown.lastError === next.lastError &&
+    shown.server === next.server
+  );
+}
+
+/**
+ * The sync's status as the panel shows it. A pass changes the saved-file counters after every
+ * file; those changes are shown at most once a second, since a repaint per file costs the host
+ * more than the write itself when the web view has no GPU. Every other change shows at once.
+ */
+function useShownStatus(sync: MediaArchiveSync): SyncStatus {
+  const [shown, setShown] = useState(sync.status);
+  useEffect(() => {
+    let current = sync.status;
+    let shownAt = 0;
+    let timer: ReturnType<typeof setTimeout> | null = null;
+    const show = () => {
+      if (timer !== null) clearTimeout(timer);
+      timer = null;
+      shownAt = Date.now();
+      setShown(sync.status);
+      current = sync.status;
+    };
+    show();
+    const unsubscribe = sync.subscribe((next) => {
+      const wait = shownAt + COUNTER_REPAINT_MS - Date.now();
+      if (!onlyCountersDiffer(current, next) || wait <= 0) show();
+      else timer ??= setTimeout(show, wait);
+    });
+    return () => {
+      unsubscribe();
+      if (timer !== null) clearTimeout(timer);
+    };
+  }, [sync]);
+  return shown;
+}
+
 export interface SaveToComputerPanelProps {
   /** The sync to show; the page's own by default. */
   sync?: MediaArchiveSync;
@@ -60,8 +103,7 @@ export function SaveToComputerPanel({
   sync = mediaArchiveSync,
   desktop = isDesktopHost(),
 }: SaveToComputerPanelProps) {
-  const subscribe = useCallback((listener: () => void) => sync.subscribe(listener), [sync]);
-  const status = useSyncExternalStore(subscribe, () => sync.status);
+  const status = useShownStatus(sync);
   const [autostart, setAutostart] = useState<boolean | null>(null);
   const [panelError, setPanelError] = useState<string | null>(null);
 
