@@ -1,0 +1,228 @@
+/**
+ * Save throughput of the desktop app against a curl baseline, on loopback.
+ *
+ *   npx tsx e2e/bench/sync-bench.ts          (ORVANE_HOST_BIN selects the host build)
+ *
+ * For each case the demo service starts with no media, the host signs in through its page and
+ * settles, then the case's files are added as pending and "Save now" is pressed; the time runs
+ * until the service has receipts for all of them. The baseline fetches the same bytes with one
+ * curl process into a folder and runs `sync`.
+ */
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import type { Page } from 'puppeteer-core';
+
+import { startDemoService, type DemoService } from '../support/demoService';
+import { Desktop, waitFor, type HostProcess } from '../support/host';
+import { CERTS, ensureDemoCerts, repoRoot, ServiceClient, signInThroughPage } from './sync-support';
+import type { MediaArchiveStatus } from '../../console/core/wire';
+
+const MIB = 1024 * 1024;
+
+interface Case {
+  name: string;
+  count: number;
+  bytes: number;
+}
+
+// The demo service sizes only recordings on demand (--large-media); the small files therefore
+// travel as recordings too. The host's write path is the same for both kinds.
+// SYNC_BENCH_SCALE (0 < scale <= 1) shortens a run by sending fewer files of each case.
+const SCALE = Math.min(1, Math.max(0.01, Number(process.env.SYNC_BENCH_SCALE ?? 1) || 1));
+const CASES: Case[] = [
+  { name: 'files of 200 KiB', count: Math.ceil(1000 * SCALE), bytes: 200 * 1024 },
+  { name: 'recordings of 64 MiB', count: Math.ceil(10 * SCALE), bytes: 64 * MIB },
+];
+
+interface Measure {
+  seconds: number;
+  files: number;
+  bytes: number;
+}
+
+function rate(measure: Measure) {
+  return {
+    filesPerSecond: measure.files / measure.seconds,
+    mbPerSecond: measure.bytes / MIB / measure.seconds,
+  };
+}
+
+function emptySeed(folder: string): string {
+  const seed = JSON.parse(readFileSync(join(repoRoot, 'demo-service/seed/demo.json'), 'utf8')) as {
+    media: unknown[];
+  };
+  seed.media = [];
+  const path = join(folder, 'seed.json');
+  writeFileSync(path, JSON.stringify(seed));
+  return path;
+}
+
+/** Resident set sizes in bytes of a process and all its descendants. */
+function treeRss(root: number): { main: number; total: number } {
+  const parents = new Map<number, number>();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(entry), Number(fields[1]));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  const tree = new Set([root]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, parent] of parents) {
+      if (tree.has(parent) && !tree.has(pid)) {
+        tree.add(pid);
+        grew = true;
+      }
+    }
+  }
+  const rssOf = (pid: number) => {
+    try {
+      const match = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
+      return match ? Number(match[1]) * 1024 : 0;
+    } catch {
+      return 0;
+    }
+  };
+  let total = 0;
+  for (const pid of tree) total += rssOf(pid);
+  return { main: rssOf(root), total };
+}
+
+async function baseline(client: ServiceClient, paths: string[], work: string): Promise<Measure> {
+  const out = mkdtempSync(join(work, 'curl-'));
+  const config = paths
+    .map((path, n) => `url = "${client.baseUrl}${path}"\noutput = "${join(out, `file-${n}`)}"`)
+    .join('\n');
+  const configFile = join(work, 'curl.cfg');
+  writeFileSync(
+    configFile,
+    `silent\nshow-error\nfail\ncacert = "${join(CERTS, 'ca.pem')}"\nheader = "Authorization: ${client.bearer}"\n${config}\n`,
+  );
+  const started = process.hrtime.bigint();
+  execFileSync('curl', ['--config', configFile]);
+  execFileSync('sync');
+  const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+  const files = readdirSync(out);
+  const bytes = files.reduce((sum, name) => sum + readFileSync(join(out, name)).length, 0);
+  rmSync(out, { recursive: true, force: true });
+  return { seconds, files: files.length, bytes };
+}
+
+async function pressSaveNow(page: Page): Promise<void> {
+  const pressed = await page.evaluate(() => {
+    const button = Array.from(document.querySelectorAll('button')).find(
+      (candidate) => candidate.textContent?.trim() === 'Save now' && !candidate.disabled,
+    );
+    button?.click();
+    return button !== undefined;
+  });
+  if (!pressed) throw new Error('no enabled "Save now" button');
+}
+
+async function throughHost(
+  service: DemoService,
+  client: ServiceClient,
+  host: HostProcess,
+  page: Page,
+  entry: Case,
+): Promise<{ measure: Measure; peak: { main: number; total: number } }> {
+  const added = await service.control.addPendingMedia({ count: entry.count, kind: 'Recording' });
+  const bytes = added.items.reduce((sum, item) => sum + (item.sizeBytes ?? 0), 0);
+  const peak = { main: 0, total: 0 };
+  const sampler = setInterval(() => {
+    const now = treeRss(host.pid);
+    peak.main = Math.max(peak.main, now.main);
+    peak.total = Math.max(peak.total, now.total);
+  }, 50);
+  const started = process.hrtime.bigint();
+  await pressSaveNow(page);
+  await waitFor(
+    'receipts for every file',
+    async () => {
+      const status = await client.json<MediaArchiveStatus>('/api/media-archive/status');
+      const waiting = status.pendingRecordings + status.pendingScreenshotFiles;
+      if (process.env.SYNC_BENCH_VERBOSE) {
+        const elapsed = Number(process.hrtime.bigint() - started) / 1e9;
+        process.stderr.write(`  ${elapsed.toFixed(1)} s: ${waiting} waiting\n`);
+      }
+      return waiting === 0 ? true : undefined;
+    },
+    30 * 60_000,
+  );
+  const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+  clearInterval(sampler);
+  return { measure: { seconds, files: added.items.length, bytes }, peak };
+}
+
+async function runCase(entry: Case, work: string): Promise<void> {
+  const seed = emptySeed(work);
+  const service = await startDemoService({
+    http: false,
+    args: ['--no-simulator', '--seed', seed, '--large-media', String(entry.bytes)],
+  });
+  const folder = mkdtempSync(join(work, 'archive-'));
+  const desktop = await Desktop.start({ archiveFolder: folder });
+  try {
+    const client = await ServiceClient.signIn(service.url);
+    const host = await desktop.launch();
+    const page = await host.page();
+    await signInThroughPage(page);
+    await page.waitForSelector('a[href="/recordings"]', { timeout: 60_000 });
+    await page.click('a[href="/recordings"]');
+    await page.waitForFunction(
+      () =>
+        document.body.innerText.includes('Waiting to be saved: 0 recordings') &&
+        Array.from(document.querySelectorAll('button')).some(
+          (button) => button.textContent?.trim() === 'Save now' && !button.disabled,
+        ),
+      { timeout: 60_000 },
+    );
+
+    const { measure, peak } = await throughHost(service, client, host, page, entry);
+    const paths = (await service.control.mediaItems()).items.map((item) => item.downloadPath);
+    const base = await baseline(client, paths, work);
+
+    const ours = rate(measure);
+    const theirs = rate(base);
+    console.log(`\n${entry.count.toLocaleString('en-US')} ${entry.name}`);
+    console.log(
+      `  desktop app: ${measure.seconds.toFixed(2)} s, ${ours.filesPerSecond.toFixed(1)} files/s, ` +
+        `${ours.mbPerSecond.toFixed(1)} MB/s`,
+    );
+    console.log(
+      `  curl + sync: ${base.seconds.toFixed(2)} s, ${theirs.filesPerSecond.toFixed(1)} files/s, ` +
+        `${theirs.mbPerSecond.toFixed(1)} MB/s`,
+    );
+    console.log(
+      `  ratio: ${(ours.filesPerSecond / theirs.filesPerSecond).toFixed(2)} of baseline files/s, ` +
+        `${(ours.mbPerSecond / theirs.mbPerSecond).toFixed(2)} of baseline MB/s`,
+    );
+    console.log(
+      `  host peak RSS while saving: main process ${(peak.main / MIB).toFixed(0)} MiB, ` +
+        `with its web engine processes ${(peak.total / MIB).toFixed(0)} MiB`,
+    );
+  } finally {
+    await desktop.stop();
+    await service.stop();
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+ensureDemoCerts();
+const work = mkdtempSync(join(tmpdir(), 'orvane-sync-bench-'));
+try {
+  console.log(
+    'Saving pending media through the desktop app vs. curl + sync (1 MB = 1,048,576 bytes)',
+  );
+  for (const entry of CASES) await runCase(entry, work);
+} finally {
+  rmSync(work, { recursive: true, force: true });
+}
