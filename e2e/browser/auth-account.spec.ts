@@ -126,7 +126,7 @@ test('my activity lists this administrator’s own sign-ins', async () => {
 
 test('a profile photo is cropped to a 256 × 256 JPEG and can be removed', async () => {
   const { context, page, violations } = await openConsole(browser);
-  await signInAs(page, proxy.url, ACCOUNTS.admin.email, ACCOUNTS.admin.name);
+  await signInAs(page, proxy.url, ACCOUNTS.super.email, ACCOUNTS.super.name);
   // A 1000 × 600 picture: red outer bands, a blue centre square.
   const png = await page.evaluate(async () => {
     const canvas = document.createElement('canvas');
@@ -142,7 +142,7 @@ test('a profile photo is cropped to a 256 × 256 JPEG and can be removed', async
     const bytes = new Uint8Array(await (blob as Blob).arrayBuffer());
     return Array.from(bytes);
   });
-  await openAccountItem(page, ACCOUNTS.admin.name, 'View Profile');
+  await openAccountItem(page, ACCOUNTS.super.name, 'View Profile');
   const dialog = page.getByRole('dialog', { name: 'View Profile' });
   const input = dialog.getByLabel('Profile picture file');
 
@@ -172,11 +172,11 @@ test('a profile photo is cropped to a 256 × 256 JPEG and can be removed', async
   // Only the blue centre square survives the crop.
   expect(picture.corner[2]).toBeGreaterThan(200);
   expect(picture.corner[0]).toBeLessThan(60);
-  await expect(accountButton(page, ACCOUNTS.admin.name).locator('img')).toBeVisible();
+  await expect(accountButton(page, ACCOUNTS.super.name).locator('img')).toBeVisible();
 
   await dialog.getByRole('button', { name: 'Remove' }).click();
   await expect(dialog.getByRole('button', { name: 'Upload photo' })).toBeVisible();
-  await expect(accountButton(page, ACCOUNTS.admin.name).locator('img')).toHaveCount(0);
+  await expect(accountButton(page, ACCOUNTS.super.name).locator('img')).toHaveCount(0);
   expect(violations).toEqual([]);
   await context.close();
 });
