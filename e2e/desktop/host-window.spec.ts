@@ -103,12 +103,13 @@ test('a path outside the compiled-in files answers the entry page', async () => 
 test('local storage survives a restart of the host', async () => {
   const first = await desktop.launch();
   const page = await first.page();
-  await page.evaluate(() => localStorage.setItem('orvanepro.hadSession', '1'));
+  // A key the console never touches, so only the profile decides whether it survives.
+  await page.evaluate(() => localStorage.setItem('orvaneteam.test.persisted', 'yes'));
   // Without an archive folder, closing the window ends the host in the ordinary way.
   await desktop.closeWindow(await desktop.mainWindow());
   expect(await first.exited).toBe(0);
 
   const second = await desktop.launch();
   const again = await second.page();
-  expect(await again.evaluate(() => localStorage.getItem('orvanepro.hadSession'))).toBe('1');
+  expect(await again.evaluate(() => localStorage.getItem('orvaneteam.test.persisted'))).toBe('yes');
 });
