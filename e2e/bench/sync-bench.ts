@@ -162,14 +162,26 @@ async function throughHost(
   return { measure: { seconds, files: added.items.length, bytes }, peak };
 }
 
+// What an interrupted run must still stop: the service, the host and its display are detached.
+const running = new Set<() => Promise<void>>();
+
+for (const signal of ['SIGINT', 'SIGTERM'] as const) {
+  process.once(signal, () => {
+    void Promise.allSettled([...running].map((stop) => stop())).then(() => process.exit(1));
+  });
+}
+
 async function runCase(entry: Case, work: string): Promise<void> {
   const seed = emptySeed(work);
   const service = await startDemoService({
     http: false,
     args: ['--no-simulator', '--seed', seed, '--large-media', String(entry.bytes)],
   });
+  running.add(service.stop);
   const folder = mkdtempSync(join(work, 'archive-'));
   const desktop = await Desktop.start({ archiveFolder: folder });
+  const stopDesktop = () => desktop.stop();
+  running.add(stopDesktop);
   try {
     const client = await ServiceClient.signIn(service.url);
     const host = await desktop.launch();
@@ -212,6 +224,8 @@ async function runCase(entry: Case, work: string): Promise<void> {
   } finally {
     await desktop.stop();
     await service.stop();
+    running.delete(stopDesktop);
+    running.delete(service.stop);
     rmSync(folder, { recursive: true, force: true });
   }
 }
