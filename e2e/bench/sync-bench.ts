@@ -16,7 +16,7 @@ import { join } from 'node:path';
 import type { Page } from 'puppeteer-core';
 
 import { startDemoService, type DemoService } from '../support/demoService';
-import { Desktop, waitFor, type HostProcess } from '../support/host';
+import { Desktop, type HostProcess } from '../support/host';
 import { CERTS, ensureDemoCerts, repoRoot, ServiceClient, signInThroughPage } from './sync-support';
 import type { MediaArchiveStatus } from '../../console/core/wire';
 
@@ -144,19 +144,19 @@ async function throughHost(
   }, 50);
   const started = process.hrtime.bigint();
   await pressSaveNow(page);
-  await waitFor(
-    'receipts for every file',
-    async () => {
-      const status = await client.json<MediaArchiveStatus>('/api/media-archive/status');
-      const waiting = status.pendingRecordings + status.pendingScreenshotFiles;
-      if (process.env.SYNC_BENCH_VERBOSE) {
-        const elapsed = Number(process.hrtime.bigint() - started) / 1e9;
-        process.stderr.write(`  ${elapsed.toFixed(1)} s: ${waiting} waiting\n`);
-      }
-      return waiting === 0 ? true : undefined;
-    },
-    30 * 60_000,
-  );
+  // Polled gently: every status call costs the service a TLS handshake the baseline does not pay.
+  const deadline = Date.now() + 30 * 60_000;
+  for (;;) {
+    const status = await client.json<MediaArchiveStatus>('/api/media-archive/status');
+    const waiting = status.pendingRecordings + status.pendingScreenshotFiles;
+    if (process.env.SYNC_BENCH_VERBOSE) {
+      const elapsed = Number(process.hrtime.bigint() - started) / 1e9;
+      process.stderr.write(`  ${elapsed.toFixed(1)} s: ${waiting} waiting\n`);
+    }
+    if (waiting === 0) break;
+    if (Date.now() > deadline) throw new Error(`${waiting} files still waiting after 30 minutes`);
+    await new Promise((done) => setTimeout(done, 500));
+  }
   const seconds = Number(process.hrtime.bigint() - started) / 1e9;
   clearInterval(sampler);
   return { measure: { seconds, files: added.items.length, bytes }, peak };
