@@ -13,7 +13,7 @@ npm run --silent build:console
 ./scripts/build-host.sh build/demo "$url"
 
 log=build/demo-service.log
-npm run --silent demo-service -- --port "$port" --certs build/certs >"$log" 2>&1 &
+npm run --silent demo-service -- --port "$port" --certs "$PWD/build/certs" >"$log" 2>&1 &
 service=$!
 trap 'kill "$service" 2>/dev/null || true; wait "$service" 2>/dev/null || true' EXIT INT TERM
 for _ in $(seq 1 100); do
