@@ -1,10 +1,5 @@
 import { readFile } from 'node:fs/promises';
-import type {
-  Role,
-  SecurityPosture,
-  TabAccess,
-  VmDisplay,
-} from '../../../console/core/wire/index.js';
+import type { Role, SecurityPosture, TabAccess, VmItem } from '../../../console/core/wire/index.js';
 import type { SsoConnectionSeed } from '../auth/ssoStore.js';
 
 /** Times in the seed are relative to the service's start, so the demo always looks current. */
@@ -40,25 +35,28 @@ export interface SeedMismatch {
   dismissedMinutesAgo?: number | null;
 }
 
-export interface SeedMachine {
-  id: string;
-  employeeName: string;
-  department: string;
-  name: string;
-  vmCode: string;
-  tailscaleAddress: string;
-  operatingSystem: string;
-  agentVersion: string;
-  status: string;
-  captureState?: string | null;
-  captureDetail?: string | null;
-  cpuPercent?: number | null;
-  memoryPercent?: number | null;
+/** A machine as the seed file gives it: the VM item's own fields, with times relative to start. */
+export interface SeedMachine extends Pick<
+  VmItem,
+  | 'id'
+  | 'employeeName'
+  | 'department'
+  | 'name'
+  | 'vmCode'
+  | 'tailscaleAddress'
+  | 'operatingSystem'
+  | 'agentVersion'
+  | 'status'
+  | 'captureState'
+  | 'captureDetail'
+  | 'cpuPercent'
+  | 'memoryPercent'
+  | 'displays'
+  | 'enrollmentState'
+  | 'reportedTailscaleAddresses'
+> {
   lastSeenMinutesAgo?: number | null;
-  displays?: VmDisplay[];
-  enrollmentState?: string;
   tailscaleVerifiedMinutesAgo?: number | null;
-  reportedTailscaleAddresses?: string | null;
   mismatch?: SeedMismatch | null;
 }
 
