@@ -41,8 +41,23 @@ async function waitingItems(): Promise<TestMediaItem[]> {
   return (await service.control.mediaItems()).items.filter((item) => !item.savedUtc);
 }
 
+/**
+ * The service's own digests, taken before the host can save the items: once saved, a file captured
+ * more than 24 hours ago leaves the service at once.
+ */
+async function serviceDigests(items: TestMediaItem[]): Promise<Map<string, string>> {
+  const client = await ServiceClient.signIn(service.url);
+  const digests = new Map<string, string>();
+  for (const item of items) digests.set(item.key, sha256(await client.get(item.downloadPath)));
+  return digests;
+}
+
 /** Waits until the service has receipts for every item, then checks each file against its copy. */
-async function expectSaved(items: TestMediaItem[], timeoutMs: number): Promise<void> {
+async function expectSaved(
+  items: TestMediaItem[],
+  digests: Map<string, string>,
+  timeoutMs: number,
+): Promise<void> {
   const keys = new Set(items.map((item) => item.key));
   const saved = await waitFor(
     'receipts for every pending file',
@@ -54,14 +69,12 @@ async function expectSaved(items: TestMediaItem[], timeoutMs: number): Promise<v
   );
   for (const item of saved) expect(item.savedDevice).toBeTruthy();
 
-  const client = await ServiceClient.signIn(service.url);
   const onDisk = new Set(filesUnder(folder));
   for (const item of items) {
     const name = archiveFileName(item);
     expect(name.split('/')).toHaveLength(4);
     expect(onDisk.has(name), `${name} is in the archive folder`).toBe(true);
-    const original = await client.get(item.downloadPath);
-    expect(sha256(readFileSync(join(folder, ...name.split('/'))))).toBe(sha256(original));
+    expect(sha256(readFileSync(join(folder, ...name.split('/'))))).toBe(digests.get(item.key));
   }
 }
 
@@ -78,13 +91,14 @@ test('saves every pending file, keeps saving while hidden, and stops on Quit', a
   const seeded = await waitingItems();
   expect(seeded.some((item) => item.kind === 'Recording')).toBe(true);
   expect(seeded.some((item) => item.kind === 'Screenshot')).toBe(true);
+  const seededDigests = await serviceDigests(seeded);
 
   const host: HostProcess = await desktop.launch();
   const page = await host.page();
   await signInThroughPage(page);
 
   // The first pass, started at sign-in, saves everything that was waiting.
-  await expectSaved(seeded, 90_000);
+  await expectSaved(seeded, seededDigests, 90_000);
   expect(filesUnder(folder).some((name) => name.endsWith('.part'))).toBe(false);
 
   await page.click('a[href="/recordings"]');
@@ -101,7 +115,7 @@ test('saves every pending file, keeps saving while hidden, and stops on Quit', a
   await desktop.closeWindow(await desktop.mainWindow());
   await windowHidden();
   const later = (await service.control.addPendingMedia({ count: 2 })).items;
-  await expectSaved(later, 120_000);
+  await expectSaved(later, await serviceDigests(later), 120_000);
   expect(host.running).toBe(true);
   expect((await desktop.visibleWindows()).length).toBe(0);
 
