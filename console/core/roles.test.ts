@@ -7,6 +7,7 @@ import {
   PAGE_KEYS,
   pagePath,
   roleLabel,
+  TABS,
 } from './roles';
 import { jsonAnswer, stubService } from './testing/fetchStub';
 import type { TabAccess } from './wire';
@@ -68,18 +69,7 @@ describe('allowedPages', () => {
 });
 
 function everyTabNone(): TabAccess[] {
-  return [
-    'LiveMonitoring',
-    'VirtualMachines',
-    'Employees',
-    'Analytics',
-    'Logs',
-    'Administrators',
-    'Security',
-    'Settings',
-    'Policies',
-    'Recordings',
-  ].map((tab) => ({ tab, level: 'None' }));
+  return TABS.map(({ tab }) => ({ tab, level: 'None' }));
 }
 
 describe('role helpers', () => {
