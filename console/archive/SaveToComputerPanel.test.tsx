@@ -175,7 +175,7 @@ describe('Save to this computer, in the desktop app', () => {
     const { sync, host } = await idleSync();
     let release: () => void = () => undefined;
     const write = host.writeFile;
-    host.writeFile = vi.fn(async (path: string, bytes: Uint8Array) => {
+    host.writeFile = vi.fn(async (path: string, bytes: Blob) => {
       await new Promise<void>((resolve) => {
         release = resolve;
       });
@@ -200,7 +200,7 @@ describe('Save to this computer, in the desktop app', () => {
     const third = new Promise<void>((resolve) => {
       release = resolve;
     });
-    host.writeFile = vi.fn(async (path: string, bytes: Uint8Array) => {
+    host.writeFile = vi.fn(async (path: string, bytes: Blob) => {
       if (vi.mocked(host.writeFile).mock.calls.length === 3) await third;
       return write(path, bytes);
     });

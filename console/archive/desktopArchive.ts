@@ -14,7 +14,7 @@ export interface DesktopArchive {
   clearFolder(): Promise<void>;
   freeSpace(): Promise<number>;
   deviceName(): Promise<string>;
-  writeFile(path: string, bytes: Uint8Array): Promise<WriteResult>;
+  writeFile(path: string, bytes: Uint8Array | Blob): Promise<WriteResult>;
   autostartEnabled(): Promise<boolean>;
   setAutostart(enabled: boolean): Promise<boolean>;
 }

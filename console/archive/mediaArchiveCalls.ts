@@ -11,7 +11,7 @@ import type {
 /** The five service calls the media archive sync needs; each raises the service's text on failure. */
 export interface MediaArchiveCalls {
   pending(kind: MediaKind, limit: number, cursor: string | null): Promise<PendingPage>;
-  download(downloadPath: string): Promise<ArrayBuffer>;
+  download(downloadPath: string): Promise<Blob>;
   receipts(request: ReceiptRequest): Promise<ReceiptAnswer>;
   status(): Promise<MediaArchiveStatus>;
   clear(vmId: string, asOfUtc: string): Promise<ClearAnswer>;
@@ -37,7 +37,7 @@ export const mediaArchiveCalls: MediaArchiveCalls = {
   },
   async download(downloadPath) {
     const answer = await serviceRequest(downloadPath);
-    return (await successful(answer, 'Could not download a file to save.')).arrayBuffer();
+    return (await successful(answer, 'Could not download a file to save.')).blob();
   },
   receipts(request) {
     return json(

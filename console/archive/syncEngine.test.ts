@@ -50,8 +50,10 @@ describe('media archive sync', () => {
 
     expect(host.written.size).toBe(63);
     for (const item of items) {
-      const written = host.written.get(archiveFileName(item)) ?? [];
-      expect(Array.from(written)).toEqual(Array.from(service.files.get(item.downloadPath) ?? []));
+      const written = host.written.get(archiveFileName(item));
+      expect(Array.from(new Uint8Array((await written?.arrayBuffer()) ?? []))).toEqual(
+        Array.from(service.files.get(item.downloadPath) ?? []),
+      );
     }
     expect(service.receipts.map((receipt) => receipt.items.length)).toEqual([25, 25, 10, 3]);
     expect(new Set(service.receipts.map((receipt) => receipt.deviceName))).toEqual(
@@ -176,8 +178,8 @@ describe('media archive sync', () => {
   it('fails when the host reads back a different size', async () => {
     service.add('Recording', 1);
     const host = fakeHost();
-    host.writeFile = vi.fn(async (path: string, bytes: Uint8Array) => ({
-      size: bytes.length - 1,
+    host.writeFile = vi.fn(async (path: string, bytes: Blob) => ({
+      size: bytes.size - 1,
       sha256: '',
       path,
     }));
@@ -212,7 +214,7 @@ describe('media archive sync', () => {
       release = resolve;
     });
     const write = host.writeFile;
-    host.writeFile = vi.fn(async (path: string, bytes: Uint8Array) => {
+    host.writeFile = vi.fn(async (path: string, bytes: Blob) => {
       await gate;
       return write(path, bytes);
     });
@@ -240,7 +242,7 @@ describe('media archive sync', () => {
     let writing = 0;
     let mostAtOnce = 0;
     const downloadsAtWrite: number[] = [];
-    host.writeFile = vi.fn(async (path: string, bytes: Uint8Array) => {
+    host.writeFile = vi.fn(async (path: string, bytes: Blob) => {
       writing += 1;
       mostAtOnce = Math.max(mostAtOnce, writing);
       downloadsAtWrite.push(service.requests.filter((line) => line.includes('/api/media/')).length);
@@ -276,7 +278,7 @@ describe('media archive sync', () => {
     service.add('Recording', 1, { virtualMachineId: 'vm-2' });
     const host = fakeHost();
     const write = host.writeFile;
-    host.writeFile = vi.fn(async (path: string, bytes: Uint8Array) => {
+    host.writeFile = vi.fn(async (path: string, bytes: Blob) => {
       vi.setSystemTime(Date.now() + 5_000);
       return write(path, bytes);
     });

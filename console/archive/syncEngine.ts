@@ -218,7 +218,7 @@ export class MediaArchiveSync {
       // The next file downloads while the host writes the current one; writes stay one at a time.
       let download = items[0] ? this.download(items[0]) : null;
       for (const [index, item] of items.entries()) {
-        const bytes = await (download as Promise<Uint8Array>);
+        const bytes = await (download as Promise<Blob>);
         const following = items[index + 1];
         download = following ? this.download(following) : null;
         const size = await this.saveItem(kind, item, bytes);
@@ -239,22 +239,22 @@ export class MediaArchiveSync {
     return saved;
   }
 
-  private download(item: PendingItem): Promise<Uint8Array> {
-    const bytes = this.calls.download(item.downloadPath).then((buffer) => new Uint8Array(buffer));
+  private download(item: PendingItem): Promise<Blob> {
+    const bytes = this.calls.download(item.downloadPath);
     // A download fetched ahead may be abandoned when an earlier file fails; that is not an error.
     bytes.catch(() => undefined);
     return bytes;
   }
 
   /** Checks and writes one downloaded file; answers the size the host read back. */
-  private async saveItem(kind: MediaKind, item: PendingItem, bytes: Uint8Array): Promise<number> {
-    if (item.sizeBytes != null && bytes.length !== item.sizeBytes) {
+  private async saveItem(kind: MediaKind, item: PendingItem, bytes: Blob): Promise<number> {
+    if (item.sizeBytes != null && bytes.size !== item.sizeBytes) {
       throw new Error(
-        `A ${kind.toLowerCase()} downloaded incompletely (${bytes.length} of ${item.sizeBytes} bytes); it will be retried.`,
+        `A ${kind.toLowerCase()} downloaded incompletely (${bytes.size} of ${item.sizeBytes} bytes); it will be retried.`,
       );
     }
     const written = await this.host.writeFile(archiveFileName(item), bytes);
-    if (written.size !== bytes.length) {
+    if (written.size !== bytes.size) {
       throw new Error('A saved file does not match what was downloaded; it will be retried.');
     }
     return written.size;

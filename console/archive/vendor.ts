@@ -3,7 +3,8 @@
  * build emits it as its own small `vendor` chunk, next to the console's main script.
  */
 
-export type BridgePayload = Record<string, unknown> | Uint8Array;
+/** JSON arguments, or a raw body (a Blob travels to the host without a copy in the page). */
+export type BridgePayload = Record<string, unknown> | Uint8Array | Blob;
 
 export interface BridgeOptions {
   headers?: Record<string, string>;

@@ -1,15 +1,17 @@
 // Raw-body throughput of the command bridge, from page script through the real host:
 //   npx tsx e2e/bench/host-bridge.bench.ts        (ORVANE_HOST_BIN picks the binary)
 // "transfer" sends the body to a JSON-only command, which the host refuses only after the whole
-// body has arrived and been decoded: the bridge alone. "write" is archive_write_file end to end
-// (disk, fsync and SHA-256 included). "single call" is the whole body as one base64 string in one
-// QWebChannel message, the path the chunked transfer replaces. On a shared machine wall-clock
+// body has arrived: the bridge alone. "write" is archive_write_file end to end (disk, fsync and
+// SHA-256 included) from a typed array, "write Blob" the same from a Blob made beforehand, as the
+// sync's downloads are. "single call" is the whole body as one base64 string in one QWebChannel
+// message, the way a raw body would travel without the loopback upload endpoint. On a shared machine wall-clock
 // speed follows the load; "MiB per CPU s" (CPU time of the host and its web engine processes,
 // the sampler's own reads included) is the steadier figure.
 import { mkdtempSync, rmSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'puppeteer-core';
+import { callHost } from '../support/hostChannel';
 import { Desktop, type HostProcess } from '../support/host';
 import { peakRss, treeCpuSeconds, treeRss } from './host-memory';
 
@@ -27,51 +29,46 @@ function makeBody(page: Page, size: number): Promise<void> {
     crypto.getRandomValues(bytes.subarray(0, Math.min(length, 65536)));
     for (let at = 65536; at < length; at += 65536)
       bytes.copyWithin(at, 0, Math.min(65536, length - at));
-    (window as unknown as { benchBody: Uint8Array }).benchBody = bytes;
+    const w = window as unknown as { benchBody: Uint8Array; benchBlob: Blob };
+    w.benchBody = bytes;
+    w.benchBlob = new Blob([bytes]);
   }, size);
 }
 
-function chunked(page: Page, command: string): Promise<Timed> {
-  return page.evaluate(async (name) => {
-    const w = window as unknown as {
-      benchBody: Uint8Array;
-      orvaneBridge: { invoke: (c: string, p: unknown, o: unknown) => Promise<unknown> };
-    };
-    const started = performance.now();
-    const answer = await w.orvaneBridge
-      .invoke(name, w.benchBody, {
-        headers: { 'x-archive-path': `bench/${w.benchBody.length}.bin` },
-      })
-      .then(JSON.stringify, String);
-    return { ms: performance.now() - started, answer };
-  }, command);
+function uploaded(page: Page, command: string, asBlob: boolean): Promise<Timed> {
+  return page.evaluate(
+    async (name, blob) => {
+      const w = window as unknown as {
+        benchBody: Uint8Array;
+        benchBlob: Blob;
+        orvaneBridge: { invoke: (c: string, p: unknown, o: unknown) => Promise<unknown> };
+      };
+      const started = performance.now();
+      const answer = await w.orvaneBridge
+        .invoke(name, blob ? w.benchBlob : w.benchBody, {
+          headers: { 'x-archive-path': `bench/${w.benchBody.length}.bin` },
+        })
+        .then(JSON.stringify, String);
+      return { ms: performance.now() - started, answer };
+    },
+    command,
+    asBlob,
+  );
 }
 
 /** The whole body in one QWebChannel call, spoken on the raw transport (after this the page reloads). */
-function singleCall(page: Page): Promise<Timed> {
+async function singleCall(page: Page): Promise<Timed> {
+  await callHost(page, 'rawUploadUrl', []);
   return page.evaluate(async () => {
-    const transport = (
-      window as unknown as {
-        qt: {
-          webChannelTransport: { send(m: string): void; onmessage: (m: { data: string }) => void };
-        };
-      }
-    ).qt.webChannelTransport;
-    const waiting = new Map<number, (data: unknown) => void>();
-    transport.onmessage = (message) => {
-      const parsed = JSON.parse(message.data) as { type: number; id?: number; data?: unknown };
-      if (parsed.type === 10 && parsed.id !== undefined) waiting.get(parsed.id)?.(parsed.data);
+    const w = window as unknown as {
+      benchBody: Uint8Array;
+      __hostChannel: {
+        send(message: Record<string, unknown>): Promise<unknown>;
+        methods: Promise<Map<string, number>>;
+      };
     };
-    let next = 1000;
-    const send = (message: Record<string, unknown>) =>
-      new Promise<unknown>((done) => {
-        const id = next++;
-        waiting.set(id, done);
-        transport.send(JSON.stringify({ ...message, id }));
-      });
-    const init = (await send({ type: 3 })) as { orvaneHost: { methods: [string, number][] } };
-    const method = (name: string) => init.orvaneHost.methods.find(([n]) => n === name)![1];
-    const bytes = (window as unknown as { benchBody: Uint8Array }).benchBody;
+    const method = (await w.__hostChannel.methods).get('call');
+    const bytes = w.benchBody;
     const started = performance.now();
     let binary = '';
     for (let at = 0; at < bytes.length; at += 0x8000)
@@ -79,44 +76,14 @@ function singleCall(page: Page): Promise<Timed> {
         null,
         bytes.subarray(at, at + 0x8000) as unknown as number[],
       );
-    const text = btoa(binary);
-    await send({
+    // The host answers the message once it has parsed the arguments and run the command.
+    const answer = await w.__hostChannel.send({
       type: 6,
       object: 'orvaneHost',
-      method: method('beginRaw'),
-      args: ['single', 'device_name', bytes.length, '{}'],
-    });
-    const answer = await send({
-      type: 6,
-      object: 'orvaneHost',
-      method: method('rawChunk'),
-      args: ['single', 0, text],
+      method,
+      args: ['single', 'device_name', JSON.stringify({ body: btoa(binary) })],
     });
     return { ms: performance.now() - started, answer: JSON.stringify(answer) };
-  });
-}
-
-/** The injected script's encoder alone, over the same chunks. */
-function encodeOnly(page: Page): Promise<number> {
-  return page.evaluate(() => {
-    const bytes = (window as unknown as { benchBody: Uint8Array }).benchBody;
-    const alphabet = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
-    const pairs = new Uint16Array(4096);
-    for (let i = 0; i < 4096; i += 1)
-      pairs[i] = alphabet.charCodeAt(i >> 6) | (alphabet.charCodeAt(i & 63) << 8);
-    const ascii = new TextDecoder();
-    const started = performance.now();
-    for (let at = 0; at < bytes.length; at += 3 * 1024 * 1024) {
-      const chunk = bytes.subarray(at, at + 3 * 1024 * 1024);
-      const words = new Uint32Array(Math.ceil(chunk.length / 3));
-      let w = 0;
-      for (let i = 0; i + 2 < chunk.length; i += 3) {
-        const n = (chunk[i]! << 16) | (chunk[i + 1]! << 8) | chunk[i + 2]!;
-        words[w++] = pairs[n >> 12]! | (pairs[n & 4095]! << 16);
-      }
-      ascii.decode(new Uint8Array(words.buffer, 0, w * 4));
-    }
-    return performance.now() - started;
   });
 }
 
@@ -169,24 +136,21 @@ async function main(): Promise<void> {
           `${String(size).padStart(3)} MiB | ${label.padEnd(11)} | ${timed.ms.toFixed(0).padStart(7)} | ${(size / (timed.ms / 1000)).toFixed(1).padStart(6)} | ${growth.toFixed(0).padStart(21)} | ${(growth / size).toFixed(2).padStart(13)} | ${cpu.toFixed(2).padStart(17)} | ${(size / cpu).toFixed(1)}`,
         );
       };
-      for (const [label, command] of [
-        ['transfer', 'device_name'],
-        ['write', 'archive_write_file'],
+      for (const [label, command, asBlob] of [
+        ['transfer', 'device_name', false],
+        ['write', 'archive_write_file', false],
+        ['write Blob', 'archive_write_file', true],
       ] as const) {
         await new Promise((done) => setTimeout(done, 500));
         const base = treeRss(host.pid);
         const cpuBefore = treeCpuSeconds(host.pid);
-        const { result, peak } = await peakRss(host.pid, () => chunked(page, command));
+        const { result, peak } = await peakRss(host.pid, () => uploaded(page, command, asBlob));
         const cpu = treeCpuSeconds(host.pid) - cpuBefore;
         const expected = label === 'transfer' ? 'device_name' : `"size":${bytes}`;
         if (!result.answer.includes(expected))
           throw new Error(`unexpected answer: ${result.answer}`);
         report(label, result, peak, base, cpu);
       }
-      const encodeMs = await encodeOnly(page);
-      console.log(
-        `${String(size).padStart(3)} MiB | page encode | ${encodeMs.toFixed(0).padStart(7)} | ${(size / (encodeMs / 1000)).toFixed(1).padStart(6)} |`,
-      );
       await new Promise((done) => setTimeout(done, 500));
       const base = treeRss(host.pid);
       const cpuBefore = treeCpuSeconds(host.pid);

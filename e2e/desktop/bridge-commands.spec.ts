@@ -2,9 +2,11 @@ import { expect, test } from '@playwright/test';
 import { createHash } from 'node:crypto';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
+import { connect, type Socket } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'puppeteer-core';
+import { callHost } from '../support/hostChannel';
 import { Desktop, waitFor } from '../support/host';
 
 type Answer = { ok: true; value: unknown } | { ok: false; error: string };
@@ -37,21 +39,27 @@ function invoke(
   );
 }
 
-/** A raw body made in the page from a seed, so that only the seed crosses the DevTools link. */
+/**
+ * A raw body made in the page from a seed, so that only the seed crosses the DevTools link; sent
+ * as a typed array or as a Blob.
+ */
 function invokeRaw(
   page: Page,
   command: string,
   size: number,
   headers: Record<string, string>,
+  asBlob = false,
 ): Promise<Answer> {
   return page.evaluate(
-    async (name, length, extra) => {
+    async (name, length, extra, blob) => {
       const bytes = new Uint8Array(length);
       for (let i = 0; i < length; i++) bytes[i] = (i * 7 + (i >> 8)) & 0xff;
       try {
         return {
           ok: true as const,
-          value: await window.orvaneBridge.invoke(name, bytes, { headers: extra }),
+          value: await window.orvaneBridge.invoke(name, blob ? new Blob([bytes]) : bytes, {
+            headers: extra,
+          }),
         };
       } catch (failure) {
         return { ok: false as const, error: String(failure) };
@@ -60,6 +68,7 @@ function invokeRaw(
     command,
     size,
     headers,
+    asBlob,
   );
 }
 
@@ -119,12 +128,20 @@ test('a raw body streams to the writer intact, with its percent-encoded path hea
   const host = await desktop.launch();
   const page = await host.page();
   await invoke(page, 'archive_set_folder', { folder: scratch });
-  // Sizes around the 3 MiB chunk, ending on each base64 remainder.
-  for (const size of [0, 1, 2, 3 * 1024 * 1024, 3 * 1024 * 1024 + 1, 7 * 1024 * 1024 + 4]) {
-    const relative = `Alice (PC-1)/2026-01-02/Recordings/clip #${size} 100%.bin`;
-    const answer = await invokeRaw(page, 'archive_write_file', size, {
-      'X-Archive-Path': encodeURIComponent(relative),
-    });
+  // Empty, tiny and larger than one socket read; typed arrays and Blobs.
+  const bodies = [0, 1, 2, 3 * 1024 * 1024 + 1, 7 * 1024 * 1024 + 4].flatMap((size) => [
+    { size, asBlob: false },
+    { size, asBlob: true },
+  ]);
+  for (const { size, asBlob } of bodies) {
+    const relative = `Alice (PC-1)/2026-01-02/Recordings/clip #${size} 100%${asBlob ? ' blob' : ''}.bin`;
+    const answer = await invokeRaw(
+      page,
+      'archive_write_file',
+      size,
+      { 'X-Archive-Path': encodeURIComponent(relative) },
+      asBlob,
+    );
     const expected = expectedBytes(size);
     expect(answer).toEqual({
       ok: true,
@@ -148,30 +165,107 @@ test('a raw body streams to the writer intact, with its percent-encoded path hea
   expect(during).toBe(9 * 1024 * 1024);
 });
 
-test('a raw body cut off by a reload is dropped: nothing is written and later bodies still go through', async () => {
+/** Sends an upload request head and part of its body straight to the host's upload endpoint. */
+async function partialUpload(
+  url: string,
+  declared: number,
+  sent: number,
+  origin = 'orvaneteam://app',
+): Promise<{ socket: Socket; answer: Promise<string> }> {
+  const address = new URL(url);
+  const socket = connect(Number(address.port), '127.0.0.1');
+  await new Promise<void>((done) => socket.once('connect', done));
+  const answer = new Promise<string>((done) => {
+    let text = '';
+    socket.on('data', (chunk: Buffer) => (text += chunk.toString('latin1')));
+    socket.on('close', () => done(text));
+    socket.on('error', () => undefined);
+  });
+  socket.write(
+    `POST ${address.pathname} HTTP/1.1\r\nHost: ${address.host}\r\nOrigin: ${origin}\r\n` +
+      `Content-Length: ${declared}\r\n\r\n`,
+  );
+  socket.write(Buffer.alloc(sent, 0x5a));
+  return { socket, answer };
+}
+
+test('a raw body cut off half way is dropped, and nothing is written', async () => {
   const host = await desktop.launch();
   let page = await host.page();
   await invoke(page, 'archive_set_folder', { folder: scratch });
-  // More unfinished bodies than the host lets run at once: each reload must have dropped its own.
-  for (let round = 0; round < 6; round++) {
-    await page.evaluate(() => {
-      const bytes = new Uint8Array(48 * 1024 * 1024);
-      void window.orvaneBridge.invoke('archive_write_file', bytes, {
-        headers: { 'x-archive-path': 'cut.bin' },
-      });
-    });
-    await new Promise((done) => setTimeout(done, 300));
+  const MiB = 1024 * 1024;
+  const announce = async (id: string) => {
+    const base = (await callHost(page, 'rawUploadUrl', [])) as string;
+    const headers = JSON.stringify({ 'x-archive-path': `${id}.bin` });
+    expect(await callHost(page, 'beginRaw', [id, 'archive_write_file', 8 * MiB, headers])).toBe('');
+    return base + id;
+  };
+
+  // The page goes away while its body is half sent: the host lets go of it.
+  const reloaded = await partialUpload(await announce('reloaded'), 8 * MiB, 4 * MiB);
+  await page.reload();
+  page = await host.page();
+  reloaded.socket.write(Buffer.alloc(4 * MiB, 0x5a));
+  expect(await reloaded.answer).toMatch(
+    /^HTTP\/1\.1 409 [^]*this raw body transfer is unknown or was dropped$/,
+  );
+
+  // The sender hangs up half way: the announced body is forgotten.
+  const hungUp = await partialUpload(await announce('hung-up'), 8 * MiB, 4 * MiB);
+  hungUp.socket.destroy();
+  await hungUp.answer;
+  await expect
+    .poll(async () => {
+      const late = await partialUpload(
+        (await callHost(page, 'rawUploadUrl', [])) + 'hung-up',
+        1,
+        1,
+      );
+      return late.answer;
+    })
+    .toMatch(/^HTTP\/1\.1 409 [^]*this raw body transfer is unknown or was dropped$/);
+
+  // Bodies announced and never sent do not outlive their page, so they never use up the slots.
+  for (let round = 0; round < 2; round++) {
+    for (let n = 0; n < 4; n++) await announce(`never-${round}-${n}`);
     await page.reload();
     page = await host.page();
   }
-  expect(existsSync(join(scratch, 'cut.bin'))).toBe(false);
   expect(
     await invokeRaw(page, 'archive_write_file', 1000, { 'x-archive-path': 'after.bin' }),
-  ).toMatchObject({
-    ok: true,
-    value: { size: 1000 },
-  });
+  ).toMatchObject({ ok: true, value: { size: 1000 } });
   expect(readdirSync(scratch).sort()).toEqual(['after.bin']);
+});
+
+test('the upload endpoint listens on loopback only and answers only the app with the secret', async () => {
+  const host = await desktop.launch();
+  const page = await host.page();
+  const base = (await callHost(page, 'rawUploadUrl', [])) as string;
+  expect(base).toMatch(/^http:\/\/127\.0\.0\.1:\d+\/raw\/[0-9a-f]{64}\/$/);
+  const url = new URL(base);
+  const listening = readFileSync('/proc/net/tcp', 'utf8')
+    .split('\n')
+    .map((line) => line.trim().split(/\s+/))
+    .filter(
+      (fields) =>
+        fields[3] === '0A' &&
+        fields[1]?.endsWith(`:${Number(url.port).toString(16).toUpperCase().padStart(4, '0')}`),
+    );
+  expect(listening.map((fields) => fields[1]?.split(':')[0])).toEqual(['0100007F']);
+
+  const forged = base.replace(/[0-9a-f]{64}/, 'f'.repeat(64));
+  for (const [target, origin] of [
+    [`${base}x`, 'http://127.0.0.1:8080'],
+    [`${base}x`, 'null'],
+    [`${forged}x`, 'orvaneteam://app'],
+  ] as const) {
+    const refused = await partialUpload(target, 1, 1, origin);
+    expect(await refused.answer).toMatch(
+      /^HTTP\/1\.1 403 [^]*only the OrvaneTeam console may send bodies here$/,
+    );
+  }
+  const stranger = await partialUpload(`${base}x`, 1, 1, 'http://127.0.0.1:8080');
+  expect(await stranger.answer).not.toMatch(/Access-Control-Allow-Origin/i);
 });
 
 test('a page of another origin in the window cannot run any command', async () => {

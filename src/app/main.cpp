@@ -8,6 +8,7 @@
 #include "archive/archive_state.h"
 #include "archive/folder_choice.h"
 #include "bridge/csp.h"
+#include "bridge/raw_upload_server.h"
 #include "bridge/scheme_handler.h"
 #include "bridge/service_commands.h"
 #include "bridge/web_bridge.h"
@@ -56,15 +57,16 @@ int main(int argc, char** argv) {
 
     archive::ArchiveState archiveState;
     bridge::CommandTable commands;
+    bridge::RawUploadServer uploads;
 
     // Declared before the window: the page must go before its profile.
-    const auto profile = app::createAppProfile(origins);
+    const auto profile = app::createAppProfile(origins, uploads.origin());
     const std::string serviceUrl(app::serviceUrl());
     auto* page = new app::AppPage(profile.get(), QUrl(QString::fromStdString(serviceUrl)));
     app::MainWindow window(archiveState, page);
     commands.add(app::chooseFolderCommand(&window, archiveState));
     bridge::addServiceCommands(commands, archiveState);
-    bridge::installBridge(*page, commands);
+    bridge::installBridge(*page, commands, uploads);
     QObject::connect(&instance, &app::SingleInstance::anotherLaunch, &window,
                      &app::MainWindow::reveal);
 

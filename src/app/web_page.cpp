@@ -28,15 +28,16 @@ int effectivePort(const QUrl& url) {
 
 } // namespace
 
-std::unique_ptr<QWebEngineProfile> createAppProfile(const bridge::ServiceOrigins& origins) {
+std::unique_ptr<QWebEngineProfile> createAppProfile(const bridge::ServiceOrigins& origins,
+                                                    const std::string& uploadOrigin) {
     auto profile = std::make_unique<QWebEngineProfile>(QStringLiteral("OrvaneTeam"));
     const QString folder = webEngineFolder();
     profile->setPersistentStoragePath(QDir(folder).filePath(QStringLiteral("storage")));
     profile->setCachePath(QDir(folder).filePath(QStringLiteral("cache")));
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     profile->installUrlSchemeHandler(
-        bridge::kAppScheme,
-        new bridge::AssetSchemeHandler(bridge::consoleAssets(), origins, profile.get()));
+        bridge::kAppScheme, new bridge::AssetSchemeHandler(bridge::consoleAssets(), origins,
+                                                           uploadOrigin, profile.get()));
     return profile;
 }
 

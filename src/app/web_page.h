@@ -4,14 +4,17 @@
 
 #include <QWebEnginePage>
 #include <memory>
+#include <string>
 
 class QWebEngineProfile;
 
 namespace orvane::app {
 
 // The named, persistent profile under the app's data folder, serving the console under
-// orvaneteam://app. Its local storage and cookies survive restarts.
-std::unique_ptr<QWebEngineProfile> createAppProfile(const bridge::ServiceOrigins& origins);
+// orvaneteam://app, whose pages may also reach the host's raw upload endpoint. Its local storage
+// and cookies survive restarts.
+std::unique_ptr<QWebEngineProfile> createAppProfile(const bridge::ServiceOrigins& origins,
+                                                    const std::string& uploadOrigin);
 
 // The console's page: accepts a certificate error only for the service's host and only when the
 // chain verifies against the CA built into the host.

@@ -65,8 +65,13 @@ WriteResult ArchiveWriter::write(std::optional<std::string_view> pathHeader,
     const std::filesystem::path part = partFile(target);
     platform::writeFileDurably(part, body);
     moveIntoPlace(part, target);
-    const std::vector<std::uint8_t> saved = platform::readWholeFile(target);
-    return WriteResult{saved.size(), sha256Hex(saved), platform::pathText(target)};
+    Sha256 digest;
+    std::uint64_t savedSize = 0;
+    platform::readFileInBlocks(target, [&](std::span<const std::uint8_t> block) {
+        digest.update(block);
+        savedSize += block.size();
+    });
+    return WriteResult{savedSize, digest.finishHex(), platform::pathText(target)};
 }
 
 std::uint64_t archiveFreeSpace(const ArchiveState& state) {

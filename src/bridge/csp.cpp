@@ -77,7 +77,8 @@ ServiceOrigins serviceOrigins(std::string_view serviceUrl) {
     return {scheme + "://" + authority, socketScheme + "://" + authority, host};
 }
 
-std::string contentSecurityPolicy(const ServiceOrigins& origins, std::string_view nonce) {
+std::string contentSecurityPolicy(const ServiceOrigins& origins, std::string_view uploadOrigin,
+                                  std::string_view nonce) {
     const std::string n(nonce);
     return "default-src 'self'; "
            "script-src 'self'; "
@@ -92,7 +93,8 @@ std::string contentSecurityPolicy(const ServiceOrigins& origins, std::string_vie
            kFontFileOrigin +
            "; "
            "connect-src 'self' " +
-           origins.https + " " + origins.wss;
+           origins.https + " " + origins.wss + (uploadOrigin.empty() ? "" : " ") +
+           std::string(uploadOrigin);
 }
 
 std::string freshNonce() {

@@ -15,7 +15,9 @@ struct ServiceOrigins {
 // Throws std::invalid_argument unless the address is an absolute http(s) URL with a host.
 ServiceOrigins serviceOrigins(std::string_view serviceUrl);
 
-std::string contentSecurityPolicy(const ServiceOrigins& origins, std::string_view nonce);
+// `uploadOrigin` is the host's loopback upload endpoint, or empty when there is none.
+std::string contentSecurityPolicy(const ServiceOrigins& origins, std::string_view uploadOrigin,
+                                  std::string_view nonce);
 
 // A fresh random nonce (base64 of 16 random bytes) for one serve of the entry page.
 std::string freshNonce();

@@ -1,9 +1,7 @@
 #include "bridge/raw_transfers.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
-#include <openssl/evp.h>
 
 namespace orvane::bridge {
 namespace {
@@ -12,38 +10,6 @@ std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-// Decodes base64 text (a multiple of four characters) into `out`, which has room for exactly
-// the decoded bytes; returns how many bytes were written.
-std::size_t decodeInto(std::string_view base64, std::uint8_t* out, std::size_t room) {
-    const auto invalid = CommandError("a raw body chunk is not valid base64");
-    if (base64.size() % 4 != 0) {
-        throw invalid;
-    }
-    const std::size_t padding = base64.ends_with("==") ? 2 : base64.ends_with('=') ? 1 : 0;
-    const std::size_t decodedSize = base64.size() / 4 * 3 - padding;
-    if (decodedSize > room) {
-        throw CommandError("a raw body chunk goes past the declared size");
-    }
-    // EVP_DecodeBlock writes whole groups of three bytes; the padded last group goes through a
-    // small buffer so that nothing is written past the declared size.
-    const std::size_t wholeQuads = base64.size() / 4 - (padding ? 1 : 0);
-    const std::size_t inPlace = wholeQuads * 4;
-    if (inPlace > 0 && EVP_DecodeBlock(out, reinterpret_cast<const unsigned char*>(base64.data()),
-                                       static_cast<int>(inPlace)) < 0) {
-        throw invalid;
-    }
-    if (padding) {
-        std::array<unsigned char, 3> last{};
-        if (EVP_DecodeBlock(last.data(),
-                            reinterpret_cast<const unsigned char*>(base64.data() + inPlace),
-                            4) < 0) {
-            throw invalid;
-        }
-        std::copy_n(last.begin(), 3 - padding, out + wholeQuads * 3);
-    }
-    return decodedSize;
 }
 
 } // namespace
@@ -56,7 +22,7 @@ void RawTransfers::begin(const std::string& id, std::string command, std::size_t
     if (open_.size() >= kMaxOpenTransfers || open_.contains(id)) {
         throw CommandError("too many raw bodies are being sent at once");
     }
-    Transfer transfer{std::move(command), {}, 0};
+    Transfer transfer{std::move(command), {}, 0, false};
     transfer.body.bytes.resize(size);
     for (const auto& [name, value] : headers) {
         transfer.body.headers[lowerCase(name)] = value;
@@ -64,19 +30,26 @@ void RawTransfers::begin(const std::string& id, std::string command, std::size_t
     open_.emplace(id, std::move(transfer));
 }
 
-void RawTransfers::append(const std::string& id, std::size_t offset, std::string_view base64) {
+void RawTransfers::startUpload(const std::string& id, std::size_t size) {
     Transfer& transfer = find(id);
-    try {
-        if (offset != transfer.received) {
-            throw CommandError("a raw body chunk arrived out of order");
-        }
-        auto& bytes = transfer.body.bytes;
-        transfer.received +=
-            decodeInto(base64, bytes.data() + transfer.received, bytes.size() - transfer.received);
-    } catch (...) {
-        open_.erase(id);
-        throw;
+    if (transfer.uploading) {
+        throw CommandError("this raw body is already being sent");
     }
+    if (size != transfer.body.bytes.size()) {
+        open_.erase(id);
+        throw CommandError("a raw body's length differs from the one announced");
+    }
+    transfer.uploading = true;
+}
+
+std::span<std::uint8_t> RawTransfers::unfilled(const std::string& id) {
+    Transfer& transfer = find(id);
+    return std::span(transfer.body.bytes).subspan(transfer.received);
+}
+
+void RawTransfers::filled(const std::string& id, std::size_t count) {
+    Transfer& transfer = find(id);
+    transfer.received += std::min(count, transfer.body.bytes.size() - transfer.received);
 }
 
 RawTransfers::Complete RawTransfers::finish(const std::string& id) {

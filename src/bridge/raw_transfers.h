@@ -4,13 +4,14 @@
 
 #include <cstddef>
 #include <map>
+#include <span>
 #include <string>
-#include <string_view>
 
 namespace orvane::bridge {
 
-// Raw bodies arrive from the page as base64 chunks; they are decoded as they come into one
-// buffer of the declared size, and handed to the command only once complete.
+// Raw bodies on their way from the page to a command. The page announces a body (its command,
+// size and headers) over the checked bridge, sends its bytes over the loopback upload endpoint,
+// and then asks for the command to run; the command sees the body only once it is complete.
 class RawTransfers {
 public:
     static constexpr std::size_t kMaxBodySize = std::size_t{1} << 30;
@@ -24,7 +25,11 @@ public:
     // Each operation throws CommandError with the text the page's promise is rejected with.
     void begin(const std::string& id, std::string command, std::size_t size,
                const std::map<std::string, std::string>& headers);
-    void append(const std::string& id, std::size_t offset, std::string_view base64);
+    // Claims the announced body for one upload of exactly `size` bytes.
+    void startUpload(const std::string& id, std::size_t size);
+    // Where the next bytes of the upload go, and how many of them arrived.
+    std::span<std::uint8_t> unfilled(const std::string& id);
+    void filled(const std::string& id, std::size_t count);
     Complete finish(const std::string& id);
 
     void drop(const std::string& id) { open_.erase(id); }
@@ -36,6 +41,7 @@ private:
         std::string command;
         RawBody body;
         std::size_t received = 0;
+        bool uploading = false;
     };
     Transfer& find(const std::string& id);
     std::map<std::string, Transfer> open_;

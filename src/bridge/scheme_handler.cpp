@@ -15,8 +15,10 @@ void registerAppScheme() {
 }
 
 AssetSchemeHandler::AssetSchemeHandler(std::span<const EmbeddedAsset> assets,
-                                       ServiceOrigins origins, QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent), assets_(assets), origins_(std::move(origins)) {}
+                                       ServiceOrigins origins, std::string uploadOrigin,
+                                       QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), assets_(assets), origins_(std::move(origins)),
+      uploadOrigin_(std::move(uploadOrigin)) {}
 
 void AssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     const QUrl url = job->requestUrl();
@@ -29,7 +31,8 @@ void AssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         std::string body = decompressed(asset);
         if (asset.path == kEntryPagePath) {
             const std::string nonce = freshNonce();
-            body = entryPageWithPolicy(body, contentSecurityPolicy(origins_, nonce), nonce);
+            body = entryPageWithPolicy(body, contentSecurityPolicy(origins_, uploadOrigin_, nonce),
+                                       nonce);
         }
         auto* buffer = new QBuffer(job);
         buffer->setData(QByteArray(body.data(), static_cast<qsizetype>(body.size())));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/app_origin.h"
 #include "bridge/asset_table.h"
 #include "bridge/csp.h"
 
@@ -7,10 +8,6 @@
 #include <span>
 
 namespace orvane::bridge {
-
-inline constexpr char kAppScheme[] = "orvaneteam";
-inline constexpr char kAppHost[] = "app";
-inline constexpr char kAppOrigin[] = "orvaneteam://app";
 
 // Must run before the QApplication is created.
 void registerAppScheme();
@@ -21,13 +18,14 @@ class AssetSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:
     AssetSchemeHandler(std::span<const EmbeddedAsset> assets, ServiceOrigins origins,
-                       QObject* parent = nullptr);
+                       std::string uploadOrigin, QObject* parent = nullptr);
 
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
     std::span<const EmbeddedAsset> assets_;
     ServiceOrigins origins_;
+    std::string uploadOrigin_;
 };
 
 } // namespace orvane::bridge

@@ -1,9 +1,9 @@
-# The web side of the bridge: pure pieces (CSP, asset table, raw-body assembly) always, the Qt
-# adapter and the compiled-in console only with the desktop host.
+# The web side of the bridge: pure pieces (CSP, asset table, raw-body assembly, upload request
+# checks) always, the Qt adapter and the compiled-in console only with the desktop host.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlidec libbrotlienc)
 
-add_library(orvane_bridge_web STATIC csp.cpp asset_table.cpp raw_transfers.cpp)
+add_library(orvane_bridge_web STATIC csp.cpp asset_table.cpp raw_transfers.cpp upload_request.cpp)
 target_include_directories(orvane_bridge_web PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
 target_link_libraries(orvane_bridge_web
     PUBLIC orvane_bridge_core
@@ -14,7 +14,7 @@ if(NOT ORVANE_BUILD_APP)
     return()
 endif()
 
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets WebEngineCore WebChannel)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network WebEngineCore WebChannel)
 find_program(ORVANE_NPM npm REQUIRED)
 
 add_executable(orvane_asset_embedder asset_embedder.cpp)
@@ -58,9 +58,10 @@ add_custom_command(
 add_library(orvane_console_assets STATIC ${ORVANE_CONSOLE_ASSETS_CPP})
 target_link_libraries(orvane_console_assets PUBLIC orvane_bridge_web)
 
-add_library(orvane_bridge_qt STATIC scheme_handler.cpp web_bridge.cpp bridge.qrc)
+add_library(orvane_bridge_qt STATIC raw_upload_server.cpp scheme_handler.cpp web_bridge.cpp bridge.qrc)
 set_target_properties(orvane_bridge_qt PROPERTIES AUTOMOC ON AUTORCC ON)
 target_link_libraries(orvane_bridge_qt
-    PUBLIC orvane_bridge_web orvane_console_assets Qt6::Core Qt6::WebEngineCore Qt6::WebChannel
-    PRIVATE orvane_warnings
+    PUBLIC orvane_bridge_web orvane_console_assets Qt6::Core Qt6::Network Qt6::WebEngineCore
+           Qt6::WebChannel
+    PRIVATE OpenSSL::Crypto orvane_warnings
 )

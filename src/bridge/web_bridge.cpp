@@ -53,12 +53,24 @@ bool isAppOrigin(const QUrl& url) {
            url.host() == QLatin1String(kAppHost) && url.port() == -1 && url.userInfo().isEmpty();
 }
 
-WebBridge::WebBridge(const CommandTable& commands, QWebEnginePage& page, QObject* parent)
-    : QObject(parent), commands_(commands), page_(page) {
+WebBridge::WebBridge(const CommandTable& commands, QWebEnginePage& page, RawUploadServer& uploads,
+                     QObject* parent)
+    : QObject(parent), commands_(commands), page_(page), uploads_(uploads),
+      transfers_(uploads.transfers()) {
+    background_.setMaxThreadCount(1);
     // An unfinished raw body and late answers belong to the document that is going away.
     connect(&page_, &QWebEnginePage::loadStarted, this, &WebBridge::forgetPage);
     connect(&page_, &QWebEnginePage::renderProcessTerminated, this, &WebBridge::forgetPage);
     connect(&page_, &QObject::destroyed, this, [this] { transfers_.clear(); });
+}
+
+// A write under way finishes before the program ends, so that its file is never left half made.
+WebBridge::~WebBridge() {
+    background_.waitForDone();
+}
+
+QString WebBridge::rawUploadUrl() const {
+    return callerAllowed() ? uploads_.uploadUrl() : QString();
 }
 
 bool WebBridge::callerAllowed() const {
@@ -109,27 +121,6 @@ QString WebBridge::beginRaw(const QString& id, const QString& command, double si
     return {};
 }
 
-QString WebBridge::rawChunk(const QString& id, double offset, const QString& base64) {
-    if (!callerAllowed()) {
-        transfers_.drop(utf8(id));
-        return kRefused;
-    }
-    const auto at = byteCount(offset);
-    try {
-        if (!at) {
-            throw CommandError("a raw body chunk arrived out of order");
-        }
-        const QByteArray text = base64.toLatin1();
-        transfers_.append(
-            utf8(id), *at,
-            std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-    } catch (const CommandError& error) {
-        transfers_.drop(utf8(id));
-        return QString::fromUtf8(error.what());
-    }
-    return {};
-}
-
 void WebBridge::finishRaw(const QString& id) {
     if (!callerAllowed()) {
         transfers_.drop(utf8(id));
@@ -138,16 +129,22 @@ void WebBridge::finishRaw(const QString& id) {
     }
     try {
         auto complete = transfers_.finish(utf8(id));
-        run(id, complete.command, Payload{std::move(complete.body)});
+        runInBackground(id, std::move(complete.command), std::move(complete.body));
     } catch (const CommandError& error) {
         emit answered(id, false, QString::fromUtf8(error.what()));
     }
 }
 
-void WebBridge::run(const QString& id, const std::string& command, const Payload& payload) {
+void WebBridge::cancelRaw(const QString& id) {
+    if (callerAllowed()) {
+        transfers_.drop(utf8(id));
+    }
+}
+
+Done WebBridge::answerLater(const QString& id) {
     const quint64 generation = generation_;
     QPointer<WebBridge> self(this);
-    Done done = [self, id, generation](Outcome outcome) {
+    return [self, id, generation](Outcome outcome) {
         // Asynchronous commands may answer from another thread; answers go out on this one.
         if (!self) {
             return;
@@ -161,11 +158,26 @@ void WebBridge::run(const QString& id, const std::string& command, const Payload
             },
             Qt::QueuedConnection);
     };
+}
+
+void WebBridge::run(const QString& id, const std::string& command, const Payload& payload) {
+    Done done = answerLater(id);
     try {
-        commands_.dispatch(command, payload, std::move(done));
+        commands_.dispatch(command, payload, done);
     } catch (const std::exception& error) {
-        answer(id, generation, Outcome::failure(error.what()));
+        done(Outcome::failure(error.what()));
     }
+}
+
+void WebBridge::runInBackground(const QString& id, std::string command, RawBody body) {
+    background_.start([&commands = commands_, done = answerLater(id), command = std::move(command),
+                       payload = std::make_shared<const Payload>(std::move(body))] {
+        try {
+            commands.dispatch(command, *payload, done);
+        } catch (const std::exception& error) {
+            done(Outcome::failure(error.what()));
+        }
+    });
 }
 
 void WebBridge::answer(const QString& id, quint64 generation, const Outcome& outcome) {
@@ -179,10 +191,11 @@ void WebBridge::answer(const QString& id, quint64 generation, const Outcome& out
     }
 }
 
-void installBridge(QWebEnginePage& page, const CommandTable& commands) {
+void installBridge(QWebEnginePage& page, const CommandTable& commands, RawUploadServer& uploads) {
     initBridgeResources();
     auto* channel = new QWebChannel(&page);
-    channel->registerObject(QStringLiteral("orvaneHost"), new WebBridge(commands, page, channel));
+    channel->registerObject(QStringLiteral("orvaneHost"),
+                            new WebBridge(commands, page, uploads, channel));
     page.setWebChannel(channel, QWebEngineScript::MainWorld);
 
     QWebEngineScript script;

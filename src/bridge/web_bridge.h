@@ -1,10 +1,11 @@
 #pragma once
 
 #include "bridge/command_table.h"
-#include "bridge/raw_transfers.h"
+#include "bridge/raw_upload_server.h"
 
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QUrl>
 
 class QWebEnginePage;
@@ -19,17 +20,23 @@ bool isAppOrigin(const QUrl& url);
 class WebBridge : public QObject {
     Q_OBJECT
 public:
-    WebBridge(const CommandTable& commands, QWebEnginePage& page, QObject* parent = nullptr);
+    WebBridge(const CommandTable& commands, QWebEnginePage& page, RawUploadServer& uploads,
+              QObject* parent = nullptr);
+    ~WebBridge() override;
 
     // JSON arguments travel as JSON text.
     Q_INVOKABLE void call(const QString& id, const QString& command, const QString& argumentsJson);
 
-    // A raw body: begin, chunks of base64 in order, finish. The first two answer an error text,
-    // empty when accepted; finish answers through `answered` like `call`.
+    // Where this page posts raw bodies; empty for a page that may not call commands.
+    Q_INVOKABLE QString rawUploadUrl() const;
+
+    // A raw body: announced here (the answer is an error text, empty when accepted), posted to
+    // the upload address, then run by finishRaw, which answers through `answered` like `call`.
+    // cancelRaw forgets a body whose upload failed.
     Q_INVOKABLE QString beginRaw(const QString& id, const QString& command, double size,
                                  const QString& headersJson);
-    Q_INVOKABLE QString rawChunk(const QString& id, double offset, const QString& base64);
     Q_INVOKABLE void finishRaw(const QString& id);
+    Q_INVOKABLE void cancelRaw(const QString& id);
 
 signals:
     // ok: `value` is the command's JSON result; otherwise it is the error text.
@@ -37,18 +44,23 @@ signals:
 
 private:
     bool callerAllowed() const;
+    Done answerLater(const QString& id);
     void run(const QString& id, const std::string& command, const Payload& payload);
+    void runInBackground(const QString& id, std::string command, RawBody body);
     void answer(const QString& id, quint64 generation, const Outcome& outcome);
     void forgetPage();
 
     const CommandTable& commands_;
     QWebEnginePage& page_;
-    RawTransfers transfers_;
+    RawUploadServer& uploads_;
+    RawTransfers& transfers_;
+    // Raw-body commands (file writes) run here, one at a time, off the window's thread.
+    QThreadPool background_;
     quint64 generation_ = 0;
 };
 
 // Registers the bridge object on a QWebChannel of the page and injects, before any page script,
 // the script defining window.__orvaneBridge and window.orvaneBridge.
-void installBridge(QWebEnginePage& page, const CommandTable& commands);
+void installBridge(QWebEnginePage& page, const CommandTable& commands, RawUploadServer& uploads);
 
 } // namespace orvane::bridge

@@ -37,15 +37,18 @@ TEST(ServiceOrigins, RefusesAddressesWithoutAWebOrigin) {
     }
 }
 
-TEST(ContentSecurityPolicy, HoldsEveryDirectiveWithTheServiceAndNonce) {
-    const auto policy = contentSecurityPolicy(serviceOrigins("https://svc.example:8443"), "N0nce");
-    EXPECT_EQ(policy,
-              "default-src 'self'; script-src 'self'; "
-              "style-src 'self' 'unsafe-inline' 'nonce-N0nce' https://fonts.googleapis.com; "
-              "img-src 'self' data: blob: https://svc.example:8443; "
-              "media-src 'self' blob:; "
-              "font-src 'self' data: https://fonts.gstatic.com; "
-              "connect-src 'self' https://svc.example:8443 wss://svc.example:8443");
+TEST(ContentSecurityPolicy, HoldsEveryDirectiveWithTheServiceUploadEndpointAndNonce) {
+    const std::string common =
+        "default-src 'self'; script-src 'self'; "
+        "style-src 'self' 'unsafe-inline' 'nonce-N0nce' https://fonts.googleapis.com; "
+        "img-src 'self' data: blob: https://svc.example:8443; "
+        "media-src 'self' blob:; "
+        "font-src 'self' data: https://fonts.gstatic.com; "
+        "connect-src 'self' https://svc.example:8443 wss://svc.example:8443";
+    const auto origins = serviceOrigins("https://svc.example:8443");
+    EXPECT_EQ(contentSecurityPolicy(origins, "http://127.0.0.1:5123", "N0nce"),
+              common + " http://127.0.0.1:5123");
+    EXPECT_EQ(contentSecurityPolicy(origins, "", "N0nce"), common);
 }
 
 TEST(FreshNonce, IsBase64OfSixteenRandomBytesAndNeverRepeats) {

@@ -1,29 +1,11 @@
 #include "bridge/raw_transfers.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <random>
+#include <numeric>
 
 using namespace orvane::bridge;
 
 namespace {
-
-std::string base64(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t count) {
-    std::string out(4 * ((count + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data() + from,
-                                  static_cast<int>(count));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
-}
-
-std::vector<std::uint8_t> randomBytes(std::size_t count) {
-    std::mt19937 random(42);
-    std::vector<std::uint8_t> bytes(count);
-    for (auto& b : bytes) {
-        b = static_cast<std::uint8_t>(random());
-    }
-    return bytes;
-}
 
 std::string errorOf(const std::function<void()>& action) {
     try {
@@ -34,16 +16,34 @@ std::string errorOf(const std::function<void()>& action) {
     return "";
 }
 
+// Fills the transfer the way the upload endpoint does: in pieces, into the unfilled room.
+void upload(RawTransfers& transfers, const std::string& id, const std::vector<std::uint8_t>& bytes,
+            std::size_t piece) {
+    transfers.startUpload(id, bytes.size());
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+        const auto room = transfers.unfilled(id);
+        const std::size_t count = std::min(piece, bytes.size() - at);
+        ASSERT_GE(room.size(), count);
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), count, room.begin());
+        transfers.filled(id, count);
+    }
+}
+
+std::vector<std::uint8_t> countingBytes(std::size_t count) {
+    std::vector<std::uint8_t> bytes(count);
+    std::iota(bytes.begin(), bytes.end(), std::uint8_t{7});
+    return bytes;
+}
+
 } // namespace
 
-TEST(RawTransfers, AssemblesChunksIntoTheBodyWithLowerCaseHeaders) {
-    for (const std::size_t size : {0UL, 1UL, 2UL, 3UL, 4UL, 299UL, 300UL, 301UL}) {
-        const auto bytes = randomBytes(size);
+TEST(RawTransfers, AssemblesTheUploadIntoTheBodyWithLowerCaseHeaders) {
+    for (const std::size_t size : {0UL, 1UL, 99UL, 100UL, 301UL}) {
+        const auto bytes = countingBytes(size);
         RawTransfers transfers;
         transfers.begin("t", "archive_write_file", size, {{"X-Archive-Path", "a%20b/c.mp4"}});
-        for (std::size_t at = 0; at < size; at += 99) {
-            transfers.append("t", at, base64(bytes, at, std::min<std::size_t>(99, size - at)));
-        }
+        upload(transfers, "t", bytes, 99);
+        EXPECT_TRUE(transfers.unfilled("t").empty());
         const auto complete = transfers.finish("t");
         EXPECT_EQ(complete.command, "archive_write_file");
         EXPECT_EQ(complete.body.bytes, bytes) << size;
@@ -52,37 +52,34 @@ TEST(RawTransfers, AssemblesChunksIntoTheBodyWithLowerCaseHeaders) {
     }
 }
 
-TEST(RawTransfers, RefusesWrongChunksAndForgetsTheTransfer) {
-    const auto bytes = randomBytes(12);
-    struct Case {
-        std::size_t offset;
-        std::string text;
-        const char* error;
-    };
-    const Case cases[] = {
-        {3, base64(bytes, 0, 3), "a raw body chunk arrived out of order"},
-        {0, "abc", "a raw body chunk is not valid base64"},
-        {0, "ab!d", "a raw body chunk is not valid base64"},
-        {0, base64(randomBytes(15), 0, 15), "a raw body chunk goes past the declared size"},
-    };
-    for (const auto& c : cases) {
-        RawTransfers transfers;
-        transfers.begin("t", "archive_write_file", bytes.size(), {});
-        EXPECT_EQ(errorOf([&] { transfers.append("t", c.offset, c.text); }), c.error) << c.text;
-        EXPECT_EQ(transfers.openCount(), 0U);
-        EXPECT_EQ(errorOf([&] { transfers.finish("t"); }),
-                  "this raw body transfer is unknown or was dropped");
-    }
+TEST(RawTransfers, RefusesUploadsThatDoNotMatchTheAnnouncement) {
+    RawTransfers transfers;
+    EXPECT_EQ(errorOf([&] { transfers.startUpload("nobody", 0); }),
+              "this raw body transfer is unknown or was dropped");
+
+    transfers.begin("t", "archive_write_file", 10, {});
+    EXPECT_EQ(errorOf([&] { transfers.startUpload("t", 11); }),
+              "a raw body's length differs from the one announced");
+    EXPECT_EQ(transfers.openCount(), 0U);
+
+    transfers.begin("t", "archive_write_file", 10, {});
+    transfers.startUpload("t", 10);
+    EXPECT_EQ(errorOf([&] { transfers.startUpload("t", 10); }),
+              "this raw body is already being sent");
+    transfers.filled("t", 25);
+    EXPECT_TRUE(transfers.unfilled("t").empty());
 }
 
 TEST(RawTransfers, AnIncompleteBodyIsNeverHandedOn) {
-    const auto bytes = randomBytes(9);
     RawTransfers transfers;
-    transfers.begin("t", "archive_write_file", bytes.size(), {});
-    transfers.append("t", 0, base64(bytes, 0, 6));
+    transfers.begin("t", "archive_write_file", 9, {});
+    transfers.startUpload("t", 9);
+    transfers.filled("t", 6);
     EXPECT_EQ(errorOf([&] { transfers.finish("t"); }),
               "a raw body ended before all its bytes arrived");
     EXPECT_EQ(transfers.openCount(), 0U);
+    EXPECT_EQ(errorOf([&] { transfers.unfilled("t"); }),
+              "this raw body transfer is unknown or was dropped");
 }
 
 TEST(RawTransfers, CapsSizeAndConcurrency) {

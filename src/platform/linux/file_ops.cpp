@@ -111,6 +111,27 @@ std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& file) {
     return bytes;
 }
 
+void readFileInBlocks(const std::filesystem::path& file,
+                      const std::function<void(std::span<const std::uint8_t>)>& take) {
+    constexpr std::size_t kBlockSize = 1024 * 1024;
+    FileDescriptor fd = openOrThrow(file, O_RDONLY);
+    std::vector<std::uint8_t> block(kBlockSize);
+    while (true) {
+        const ssize_t count = ::read(fd.get(), block.data(), block.size());
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throwLastOsError();
+        }
+        if (count == 0) {
+            break;
+        }
+        take(std::span<const std::uint8_t>(block.data(), static_cast<std::size_t>(count)));
+    }
+    fd.close();
+}
+
 std::uint64_t freeBytes(const std::filesystem::path& path) {
     struct statvfs info {};
     if (::statvfs(path.c_str(), &info) != 0) {

@@ -1,0 +1,188 @@
+#include "bridge/raw_upload_server.h"
+
+#include "bridge/app_origin.h"
+#include "bridge/upload_request.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTimer>
+#include <array>
+#include <openssl/rand.h>
+
+namespace orvane::bridge {
+namespace {
+
+// A connection that has sent nothing for this long is closed.
+constexpr int kIdleMilliseconds = 30'000;
+// A refused sender may still be sending; closing on unread bytes would reset the connection and
+// could lose the answer, so the rest is read and dropped for this long first.
+constexpr int kLingerMilliseconds = 1'000;
+// Bounds what Qt buffers ahead of the transfer's own buffer.
+constexpr qint64 kSocketBufferBytes = 4 * 1024 * 1024;
+
+std::string randomSecret() {
+    std::array<unsigned char, 32> random{};
+    if (RAND_bytes(random.data(), static_cast<int>(random.size())) != 1) {
+        throw std::runtime_error("no random bytes for the upload secret");
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string secret;
+    for (const unsigned char byte : random) {
+        secret += kHex[byte >> 4];
+        secret += kHex[byte & 15];
+    }
+    return secret;
+}
+
+// One client connection: a request head, then (when permitted) the body straight into the
+// announced transfer's buffer, then one answer and the end of the connection.
+class UploadConnection : public QObject {
+public:
+    UploadConnection(QTcpSocket* socket, RawTransfers& transfers, const std::string& secret)
+        : QObject(socket), socket_(socket), transfers_(transfers), secret_(secret) {
+        socket_->setReadBufferSize(kSocketBufferBytes);
+        idle_.setSingleShot(true);
+        idle_.setInterval(kIdleMilliseconds);
+        connect(&idle_, &QTimer::timeout, socket_, &QTcpSocket::abort);
+        linger_.setSingleShot(true);
+        linger_.setInterval(kLingerMilliseconds);
+        connect(&linger_, &QTimer::timeout, socket_, &QTcpSocket::disconnectFromHost);
+        connect(socket_, &QTcpSocket::readyRead, this, &UploadConnection::read);
+        connect(socket_, &QTcpSocket::disconnected, this, &UploadConnection::lost);
+        connect(socket_, &QTcpSocket::disconnected, socket_, &QObject::deleteLater);
+        idle_.start();
+    }
+
+private:
+    enum class Stage { Head, Body, Answered };
+
+    void read() {
+        if (stage_ != Stage::Answered) {
+            idle_.start();
+        }
+        try {
+            if (stage_ == Stage::Head) {
+                readHead();
+            }
+            if (stage_ == Stage::Body) {
+                readBody();
+            }
+        } catch (const UploadRefused& refused) {
+            answer(refused.status, refused.what(), allowApp_);
+        } catch (const CommandError& error) {
+            answer(409, error.what(), true);
+        }
+        if (stage_ == Stage::Answered) {
+            socket_->readAll();
+        }
+    }
+
+    void readHead() {
+        // Only the head is read here; body bytes wait in the socket for readBody.
+        head_ +=
+            socket_->read(static_cast<qint64>(kMaxUploadHeadSize - head_.size())).toStdString();
+        const auto head = parseUploadHead(head_);
+        if (!head) {
+            return;
+        }
+        allowApp_ = head->origin == kAppOrigin;
+        const UploadPermit permit =
+            checkUpload(*head, secret_, static_cast<std::uint64_t>(RawTransfers::kMaxBodySize));
+        if (permit.preflight) {
+            answer(204, "", true, true);
+            return;
+        }
+        transferId_ = permit.transferId;
+        transfers_.startUpload(transferId_, static_cast<std::size_t>(permit.size));
+        stage_ = Stage::Body;
+        const std::string early = head_.substr(head->length);
+        head_.clear();
+        const auto room = transfers_.unfilled(transferId_);
+        if (early.size() > room.size()) {
+            throw UploadRefused(400, "the upload sent more bytes than it declared");
+        }
+        std::copy(early.begin(), early.end(), room.begin());
+        transfers_.filled(transferId_, early.size());
+    }
+
+    void readBody() {
+        for (;;) {
+            const auto room = transfers_.unfilled(transferId_);
+            if (room.empty()) {
+                if (socket_->bytesAvailable() > 0) {
+                    throw UploadRefused(400, "the upload sent more bytes than it declared");
+                }
+                answer(204, "", true);
+                return;
+            }
+            const qint64 count = socket_->read(reinterpret_cast<char*>(room.data()),
+                                               static_cast<qint64>(room.size()));
+            if (count <= 0) {
+                return;
+            }
+            transfers_.filled(transferId_, static_cast<std::size_t>(count));
+        }
+    }
+
+    void answer(int status, std::string_view text, bool allowApp, bool preflight = false) {
+        const bool refused = status >= 400;
+        if (refused && stage_ == Stage::Body) {
+            transfers_.drop(transferId_);
+        }
+        stage_ = Stage::Answered;
+        const std::string reply = uploadAnswer(status, text, allowApp, preflight);
+        socket_->write(reply.data(), static_cast<qint64>(reply.size()));
+        if (refused) {
+            linger_.start();
+        } else {
+            socket_->disconnectFromHost();
+        }
+    }
+
+    // A body cut off half way is of no use to anyone.
+    void lost() {
+        idle_.stop();
+        linger_.stop();
+        if (stage_ == Stage::Body) {
+            transfers_.drop(transferId_);
+            stage_ = Stage::Answered;
+        }
+    }
+
+    QTcpSocket* socket_;
+    RawTransfers& transfers_;
+    const std::string& secret_;
+    QTimer idle_;
+    QTimer linger_;
+    Stage stage_ = Stage::Head;
+    std::string head_;
+    std::string transferId_;
+    bool allowApp_ = false;
+};
+
+} // namespace
+
+RawUploadServer::RawUploadServer(QObject* parent) : QObject(parent), secret_(randomSecret()) {
+    connect(&server_, &QTcpServer::newConnection, this, &RawUploadServer::accept);
+    server_.listen(QHostAddress::LocalHost, 0);
+}
+
+std::string RawUploadServer::origin() const {
+    if (!server_.isListening()) {
+        return {};
+    }
+    return "http://127.0.0.1:" + std::to_string(server_.serverPort());
+}
+
+QString RawUploadServer::uploadUrl() const {
+    const std::string base = origin();
+    return base.empty() ? QString() : QString::fromStdString(base + "/raw/" + secret_ + "/");
+}
+
+void RawUploadServer::accept() {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        new UploadConnection(socket, transfers_, secret_);
+    }
+}
+
+} // namespace orvane::bridge

@@ -1,0 +1,215 @@
+#include "bridge/upload_request.h"
+
+#include "bridge/app_origin.h"
+
+#include <algorithm>
+#include <charconv>
+#include <openssl/crypto.h>
+
+namespace orvane::bridge {
+namespace {
+
+constexpr std::string_view kCrlf = "\r\n";
+constexpr std::string_view kRawPrefix = "/raw/";
+constexpr std::size_t kMaxTransferIdLength = 64;
+
+UploadRefused malformed() {
+    return UploadRefused(400, "the upload request is malformed");
+}
+
+bool isTokenChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    return out;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+void parseRequestLine(std::string_view line, UploadRequestHead& head) {
+    const auto firstSpace = line.find(' ');
+    const auto lastSpace = line.rfind(' ');
+    if (firstSpace == std::string_view::npos || firstSpace == lastSpace ||
+        line.substr(lastSpace + 1) != "HTTP/1.1") {
+        throw malformed();
+    }
+    head.method = std::string(line.substr(0, firstSpace));
+    head.target = std::string(line.substr(firstSpace + 1, lastSpace - firstSpace - 1));
+    if (head.method.empty() || !std::all_of(head.method.begin(), head.method.end(), isTokenChar) ||
+        head.target.empty() || head.target.find(' ') != std::string::npos) {
+        throw malformed();
+    }
+}
+
+std::uint64_t parseLength(std::string_view value) {
+    std::uint64_t length = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+    if (value.empty() || error != std::errc() || end != value.data() + value.size()) {
+        throw malformed();
+    }
+    return length;
+}
+
+void parseHeaderLine(std::string_view line, UploadRequestHead& head) {
+    const auto colon = line.find(':');
+    if (colon == 0 || colon == std::string_view::npos ||
+        !std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon),
+                     isTokenChar)) {
+        throw malformed();
+    }
+    const std::string name = lowerCase(line.substr(0, colon));
+    const std::string_view value = trimmed(line.substr(colon + 1));
+    if (name == "origin") {
+        if (head.origin) {
+            throw malformed();
+        }
+        head.origin = std::string(value);
+    } else if (name == "content-length") {
+        if (head.contentLength) {
+            throw malformed();
+        }
+        head.contentLength = parseLength(value);
+    } else if (name == "transfer-encoding") {
+        head.hasTransferEncoding = true;
+    }
+}
+
+bool isTransferIdChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
+}
+
+bool sameSecret(std::string_view given, std::string_view secret) {
+    return given.size() == secret.size() &&
+           CRYPTO_memcmp(given.data(), secret.data(), secret.size()) == 0;
+}
+
+std::string_view reason(int status) {
+    switch (status) {
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 409:
+        return "Conflict";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Content Too Large";
+    case 431:
+        return "Request Header Fields Too Large";
+    default:
+        return "Error";
+    }
+}
+
+} // namespace
+
+std::optional<UploadRequestHead> parseUploadHead(std::string_view received) {
+    const auto end = received.find("\r\n\r\n");
+    if (end == std::string_view::npos) {
+        if (received.size() >= kMaxUploadHeadSize) {
+            throw UploadRefused(431, "the upload request head is too large");
+        }
+        return std::nullopt;
+    }
+    if (end + 4 > kMaxUploadHeadSize) {
+        throw UploadRefused(431, "the upload request head is too large");
+    }
+    UploadRequestHead head;
+    head.length = end + 4;
+    std::string_view rest = received.substr(0, end + 2);
+    bool first = true;
+    while (!rest.empty()) {
+        const auto lineEnd = rest.find(kCrlf);
+        const std::string_view line = rest.substr(0, lineEnd);
+        rest.remove_prefix(lineEnd + kCrlf.size());
+        if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos ||
+            (!first && (line.empty() || line.front() == ' ' || line.front() == '\t'))) {
+            throw malformed();
+        }
+        if (first) {
+            parseRequestLine(line, head);
+            first = false;
+        } else {
+            parseHeaderLine(line, head);
+        }
+    }
+    return head;
+}
+
+UploadPermit checkUpload(const UploadRequestHead& head, std::string_view secret,
+                         std::uint64_t maxBodySize) {
+    if (head.origin != kAppOrigin) {
+        throw UploadRefused(403, "only the OrvaneTeam console may send bodies here");
+    }
+    std::string_view target = head.target;
+    if (!target.starts_with(kRawPrefix)) {
+        throw UploadRefused(404, "there is nothing at this address");
+    }
+    target.remove_prefix(kRawPrefix.size());
+    const auto slash = target.find('/');
+    if (slash == std::string_view::npos || !sameSecret(target.substr(0, slash), secret)) {
+        throw UploadRefused(403, "only the OrvaneTeam console may send bodies here");
+    }
+    UploadPermit permit;
+    permit.transferId = std::string(target.substr(slash + 1));
+    if (permit.transferId.empty() || permit.transferId.size() > kMaxTransferIdLength ||
+        !std::all_of(permit.transferId.begin(), permit.transferId.end(), isTransferIdChar)) {
+        throw UploadRefused(404, "there is nothing at this address");
+    }
+    if (head.method == "OPTIONS") {
+        permit.preflight = true;
+        return permit;
+    }
+    if (head.method != "POST") {
+        throw UploadRefused(405, "bodies are sent here with POST");
+    }
+    if (head.hasTransferEncoding || !head.contentLength) {
+        throw UploadRefused(411, "a body sent here must declare its length");
+    }
+    if (*head.contentLength > maxBodySize) {
+        throw UploadRefused(413, "a raw body may hold at most 1 GiB");
+    }
+    permit.size = *head.contentLength;
+    return permit;
+}
+
+std::string uploadAnswer(int status, std::string_view text, bool allowApp, bool preflight) {
+    std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason(status)) +
+                         "\r\nContent-Type: text/plain; charset=utf-8\r\nCache-Control: no-store" +
+                         "\r\nConnection: close\r\nContent-Length: " + std::to_string(text.size()) +
+                         "\r\n";
+    if (allowApp) {
+        answer +=
+            "Access-Control-Allow-Origin: " + std::string(kAppOrigin) + "\r\nVary: Origin\r\n";
+    }
+    if (preflight) {
+        answer += "Access-Control-Allow-Methods: POST\r\nAccess-Control-Allow-Private-Network: "
+                  "true\r\nAccess-Control-Max-Age: 600\r\n";
+    }
+    answer += "\r\n";
+    answer += text;
+    return answer;
+}
+
+} // namespace orvane::bridge

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace orvane::bridge {
+
+// A request the loopback upload endpoint turns away, with the HTTP status and the text the page
+// reads from the answer.
+struct UploadRefused : std::runtime_error {
+    UploadRefused(int httpStatus, const std::string& text)
+        : std::runtime_error(text), status(httpStatus) {}
+    int status;
+};
+
+// What the upload endpoint needs from an HTTP/1.1 request head.
+struct UploadRequestHead {
+    std::string method;
+    std::string target;
+    std::optional<std::string> origin;
+    std::optional<std::uint64_t> contentLength;
+    bool hasTransferEncoding = false;
+    std::size_t length = 0; // bytes of the head, its closing blank line included
+};
+
+inline constexpr std::size_t kMaxUploadHeadSize = 16 * 1024;
+
+// The head at the start of `received`, or nothing while its blank line has not arrived.
+// Throws UploadRefused for a malformed or oversized head.
+std::optional<UploadRequestHead> parseUploadHead(std::string_view received);
+
+// A head that passed every check: a CORS preflight to answer, or a body to receive.
+struct UploadPermit {
+    bool preflight = false;
+    std::string transferId;
+    std::uint64_t size = 0;
+};
+
+// Accepts only the app's origin, the launch's secret in the path (/raw/<secret>/<transfer id>),
+// POST with a declared length, or an OPTIONS preflight. Throws UploadRefused otherwise.
+UploadPermit checkUpload(const UploadRequestHead& head, std::string_view secret,
+                         std::uint64_t maxBodySize);
+
+// A complete HTTP/1.1 answer that closes the connection. `allowApp` adds the CORS headers that
+// let the app's page read it; `preflight` adds those a preflight needs.
+std::string uploadAnswer(int status, std::string_view text, bool allowApp, bool preflight = false);
+
+} // namespace orvane::bridge
