@@ -18,6 +18,7 @@ cmake -S . -B "$build" -G Ninja \
   -DORVANE_BUILD_TESTS=OFF \
   -DORVANE_SERVICE_URL="$url" \
   -DORVANE_SERVICE_CA="$PWD/build/certs/ca.pem" \
+  -DORVANE_CONSOLE_DIST= \
   "$@" >/dev/null
 cmake --build "$build" --target orvaneteam
 echo "built $build/src/app/orvaneteam for $url"

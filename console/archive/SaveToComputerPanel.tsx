@@ -1,8 +1,8 @@
-import { AlertTriangle, HardDriveDownload } from 'lucide-react';
+import { AlertTriangle, ArrowDownToLine, HardDriveDownload } from 'lucide-react';
 import { useEffect, useState } from 'react';
 
 import { sizeText } from '../core/format';
-import { Button, Checkbox, Spinner } from '../core/ui';
+import { Button, Checkbox } from '../core/ui';
 import type { MediaArchiveStatus } from '../core/wire';
 import { isDesktopHost } from './desktopArchive';
 import { mediaArchiveSync, type MediaArchiveSync, type SyncStatus } from './syncEngine';
@@ -145,7 +145,7 @@ export function SaveToComputerPanel({
         <h2 id="save-panel-heading">Save to this computer</h2>
         {running && (
           <span className="save-panel-saving">
-            <Spinner /> Saving…
+            <ArrowDownToLine aria-hidden /> Saving…
           </span>
         )}
         {desktop && folder !== null && (

@@ -96,7 +96,9 @@ async function invoke(command, payload, options) {
   const raw = payload instanceof Uint8Array || payload instanceof BlobType;
   try {
     if (raw) {
-      const body = payload instanceof BlobType ? payload : new BlobType([payload]);
+      // Always a new Blob: one read straight from a fetch response fails as an upload body here,
+      // and wrapping it only adds a reference.
+      const body = new BlobType([payload]);
       await sendRaw(object, id, command, body, headersOf(options));
     } else {
       object.call(id, command, JSON.stringify(payload === undefined ? null : payload));
