@@ -22,11 +22,11 @@ cmake --preset ci -DORVANE_SERVICE_URL=https://127.0.0.1:47444 -DORVANE_SERVICE_
 cmake --build --preset ci
 ctest --preset ci
 
-step "fuzzing the archive path (short run)"
+step "fuzzing the archive path and the upload request head (short runs)"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORVANE_BUILD_APP=OFF -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_FUZZ=ON >/dev/null
 cmake --build build/fuzz
-./scripts/run-fuzz.sh build/fuzz 30
+./scripts/run-fuzz.sh build/fuzz 20
 
 step "console and demo service unit tests"
 npm run --silent test:unit

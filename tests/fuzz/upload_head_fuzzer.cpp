@@ -1,0 +1,52 @@
+#include "bridge/app_origin.h"
+#include "bridge/upload_request.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+const std::string kSecret(64, 'a');
+constexpr std::uint64_t kMaxBody = 1000;
+
+bool isTransferIdChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '-' || c == '_';
+}
+
+} // namespace
+
+// Whatever a local process sends, a request is let through only with the app's origin and this
+// launch's secret, names a well-formed transfer id and never declares more than the limit.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view received(reinterpret_cast<const char*>(data), size);
+    try {
+        const auto head = orvane::bridge::parseUploadHead(received);
+        if (!head) {
+            return 0;
+        }
+        if (head->length > received.size()) {
+            std::abort();
+        }
+        const auto permit = orvane::bridge::checkUpload(*head, kSecret, kMaxBody);
+        const std::string expectedPrefix = "/raw/" + kSecret + "/";
+        if (head->origin != orvane::bridge::kAppOrigin ||
+            head->target != expectedPrefix + permit.transferId || permit.transferId.empty() ||
+            permit.size > kMaxBody) {
+            std::abort();
+        }
+        for (const char c : permit.transferId) {
+            if (!isTransferIdChar(c)) {
+                std::abort();
+            }
+        }
+    } catch (const orvane::bridge::UploadRefused& refused) {
+        if (refused.status < 400 || refused.status > 499) {
+            std::abort();
+        }
+    }
+    return 0;
+}
