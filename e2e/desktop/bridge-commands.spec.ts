@@ -128,8 +128,8 @@ test('a raw body streams to the writer intact, with its percent-encoded path hea
   const host = await desktop.launch();
   const page = await host.page();
   await invoke(page, 'archive_set_folder', { folder: scratch });
-  // Empty, tiny and larger than one socket read; typed arrays and Blobs.
-  const bodies = [0, 1, 2, 3 * 1024 * 1024 + 1, 7 * 1024 * 1024 + 4].flatMap((size) => [
+  // Empty, tiny, larger than one socket read and spread over three parts; typed arrays and Blobs.
+  const bodies = [0, 1, 2, 3 * 1024 * 1024 + 1, 17 * 1024 * 1024 + 4].flatMap((size) => [
     { size, asBlob: false },
     { size, asBlob: true },
   ]);
@@ -198,7 +198,7 @@ test('a raw body cut off half way is dropped, and nothing is written', async () 
     const base = (await callHost(page, 'rawUploadUrl', [])) as string;
     const headers = JSON.stringify({ 'x-archive-path': `${id}.bin` });
     expect(await callHost(page, 'beginRaw', [id, 'archive_write_file', 8 * MiB, headers])).toBe('');
-    return base + id;
+    return `${base}${id}/0`;
   };
 
   // The page goes away while its body is half sent: the host lets go of it.
@@ -217,7 +217,7 @@ test('a raw body cut off half way is dropped, and nothing is written', async () 
   await expect
     .poll(async () => {
       const late = await partialUpload(
-        (await callHost(page, 'rawUploadUrl', [])) + 'hung-up',
+        (await callHost(page, 'rawUploadUrl', [])) + 'hung-up/0',
         1,
         1,
       );
@@ -255,16 +255,16 @@ test('the upload endpoint listens on loopback only and answers only the app with
 
   const forged = base.replace(/[0-9a-f]{64}/, 'f'.repeat(64));
   for (const [target, origin] of [
-    [`${base}x`, 'http://127.0.0.1:8080'],
-    [`${base}x`, 'null'],
-    [`${forged}x`, 'orvaneteam://app'],
+    [`${base}x/0`, 'http://127.0.0.1:8080'],
+    [`${base}x/0`, 'null'],
+    [`${forged}x/0`, 'orvaneteam://app'],
   ] as const) {
     const refused = await partialUpload(target, 1, 1, origin);
     expect(await refused.answer).toMatch(
       /^HTTP\/1\.1 403 [^]*only the OrvaneTeam console may send bodies here$/,
     );
   }
-  const stranger = await partialUpload(`${base}x`, 1, 1, 'http://127.0.0.1:8080');
+  const stranger = await partialUpload(`${base}x/0`, 1, 1, 'http://127.0.0.1:8080');
   expect(await stranger.answer).not.toMatch(/Access-Control-Allow-Origin/i);
 });
 

@@ -6,6 +6,10 @@
 const post = fetch.bind(window);
 const BlobType = Blob;
 
+// A typed array travels in parts of this size, each made a Blob only when its turn comes, so
+// that the page never holds a second copy of the whole body.
+const PART_BYTES = 8 * 1024 * 1024;
+
 const transport = typeof qt === 'object' && qt !== null ? qt.webChannelTransport : undefined;
 const host = new Promise((resolve, reject) => {
   if (!transport) {
@@ -47,29 +51,47 @@ function hostCall(method, ...args) {
 
 let uploadAddress = null;
 
+// Always a new Blob: one read straight from a fetch response fails as an upload body here, and
+// wrapping or slicing it only adds a reference.
+function partOf(payload, from, to) {
+  return payload instanceof BlobType
+    ? new BlobType([payload.slice(from, to)])
+    : new BlobType([payload.subarray(from, to)]);
+}
+
+async function postPart(address, body) {
+  try {
+    const answer = await post(address, {
+      method: 'POST',
+      body,
+      cache: 'no-store',
+      credentials: 'omit',
+      redirect: 'error',
+      referrerPolicy: 'no-referrer',
+    });
+    if (answer.ok) return '';
+    return (await answer.text()) || 'the host refused a raw body (' + answer.status + ')';
+  } catch (error) {
+    return 'a raw body could not reach the host: ' + String(error && error.message);
+  }
+}
+
 // The body travels over the host's loopback upload endpoint, announced first over the channel.
-async function sendRaw(object, id, command, body, headers) {
-  const refused = await hostCall(object.beginRaw, id, command, body.size, JSON.stringify(headers));
+async function sendRaw(object, id, command, payload, headers) {
+  const size = payload instanceof BlobType ? payload.size : payload.length;
+  const refused = await hostCall(object.beginRaw, id, command, size, JSON.stringify(headers));
   if (refused) throw refused;
   uploadAddress ??= hostCall(object.rawUploadUrl);
   const address = await uploadAddress;
   let failure = address ? '' : 'the OrvaneTeam upload channel is not available';
-  if (address) {
-    try {
-      const answer = await post(address + encodeURIComponent(id), {
-        method: 'POST',
-        body,
-        cache: 'no-store',
-        credentials: 'omit',
-        redirect: 'error',
-        referrerPolicy: 'no-referrer',
-      });
-      if (!answer.ok) {
-        failure = (await answer.text()) || 'the host refused a raw body (' + answer.status + ')';
-      }
-    } catch (error) {
-      failure = 'a raw body could not reach the host: ' + String(error && error.message);
-    }
+  // A Blob is already out of the page's memory and goes whole.
+  const partBytes = payload instanceof BlobType ? size : PART_BYTES;
+  for (let from = 0; !failure && from < size; from += partBytes) {
+    const to = Math.min(size, from + partBytes);
+    failure = await postPart(
+      address + encodeURIComponent(id) + '/' + from,
+      partOf(payload, from, to),
+    );
   }
   if (failure) {
     object.cancelRaw(id);
@@ -96,10 +118,7 @@ async function invoke(command, payload, options) {
   const raw = payload instanceof Uint8Array || payload instanceof BlobType;
   try {
     if (raw) {
-      // Always a new Blob: one read straight from a fetch response fails as an upload body here,
-      // and wrapping it only adds a reference.
-      const body = new BlobType([payload]);
-      await sendRaw(object, id, command, body, headersOf(options));
+      await sendRaw(object, id, command, payload, headersOf(options));
     } else {
       object.call(id, command, JSON.stringify(payload === undefined ? null : payload));
     }

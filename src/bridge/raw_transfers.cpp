@@ -22,7 +22,7 @@ void RawTransfers::begin(const std::string& id, std::string command, std::size_t
     if (open_.size() >= kMaxOpenTransfers || open_.contains(id)) {
         throw CommandError("too many raw bodies are being sent at once");
     }
-    Transfer transfer{std::move(command), {}, 0, false};
+    Transfer transfer{std::move(command), {}, 0, 0, false};
     transfer.body.bytes.resize(size);
     for (const auto& [name, value] : headers) {
         transfer.body.headers[lowerCase(name)] = value;
@@ -30,26 +30,40 @@ void RawTransfers::begin(const std::string& id, std::string command, std::size_t
     open_.emplace(id, std::move(transfer));
 }
 
-void RawTransfers::startUpload(const std::string& id, std::size_t size) {
+void RawTransfers::startUpload(const std::string& id, std::size_t offset, std::size_t size) {
     Transfer& transfer = find(id);
     if (transfer.uploading) {
         throw CommandError("this raw body is already being sent");
     }
-    if (size != transfer.body.bytes.size()) {
+    const std::size_t announced = transfer.body.bytes.size();
+    if (offset != transfer.received) {
+        open_.erase(id);
+        throw CommandError("a raw body part arrived out of order");
+    }
+    if (size > announced - offset) {
         open_.erase(id);
         throw CommandError("a raw body's length differs from the one announced");
     }
-    transfer.uploading = true;
+    transfer.partEnd = offset + size;
+    transfer.uploading = size > 0;
 }
 
 std::span<std::uint8_t> RawTransfers::unfilled(const std::string& id) {
     Transfer& transfer = find(id);
-    return std::span(transfer.body.bytes).subspan(transfer.received);
+    if (!transfer.uploading) {
+        return {};
+    }
+    return std::span(transfer.body.bytes)
+        .subspan(transfer.received, transfer.partEnd - transfer.received);
 }
 
 void RawTransfers::filled(const std::string& id, std::size_t count) {
     Transfer& transfer = find(id);
-    transfer.received += std::min(count, transfer.body.bytes.size() - transfer.received);
+    if (!transfer.uploading) {
+        return;
+    }
+    transfer.received += std::min(count, transfer.partEnd - transfer.received);
+    transfer.uploading = transfer.received < transfer.partEnd;
 }
 
 RawTransfers::Complete RawTransfers::finish(const std::string& id) {

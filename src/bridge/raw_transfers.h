@@ -10,8 +10,9 @@
 namespace orvane::bridge {
 
 // Raw bodies on their way from the page to a command. The page announces a body (its command,
-// size and headers) over the checked bridge, sends its bytes over the loopback upload endpoint,
-// and then asks for the command to run; the command sees the body only once it is complete.
+// size and headers) over the checked bridge, sends its bytes in order, in one or more parts, over
+// the loopback upload endpoint, and then asks for the command to run; the command sees the body
+// only once it is complete.
 class RawTransfers {
 public:
     static constexpr std::size_t kMaxBodySize = std::size_t{1} << 30;
@@ -25,9 +26,9 @@ public:
     // Each operation throws CommandError with the text the page's promise is rejected with.
     void begin(const std::string& id, std::string command, std::size_t size,
                const std::map<std::string, std::string>& headers);
-    // Claims the announced body for one upload of exactly `size` bytes.
-    void startUpload(const std::string& id, std::size_t size);
-    // Where the next bytes of the upload go, and how many of them arrived.
+    // Claims the announced body for the upload of its next `size` bytes, which start at `offset`.
+    void startUpload(const std::string& id, std::size_t offset, std::size_t size);
+    // Where the next bytes of the part being uploaded go, and how many of them arrived.
     std::span<std::uint8_t> unfilled(const std::string& id);
     void filled(const std::string& id, std::size_t count);
     Complete finish(const std::string& id);
@@ -41,6 +42,7 @@ private:
         std::string command;
         RawBody body;
         std::size_t received = 0;
+        std::size_t partEnd = 0; // while a part is being uploaded, where it ends
         bool uploading = false;
     };
     Transfer& find(const std::string& id);

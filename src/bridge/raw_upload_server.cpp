@@ -93,7 +93,8 @@ private:
             return;
         }
         transferId_ = permit.transferId;
-        transfers_.startUpload(transferId_, static_cast<std::size_t>(permit.size));
+        transfers_.startUpload(transferId_, static_cast<std::size_t>(permit.offset),
+                               static_cast<std::size_t>(permit.size));
         stage_ = Stage::Body;
         const std::string early = head_.substr(head->length);
         head_.clear();

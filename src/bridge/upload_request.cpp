@@ -171,10 +171,18 @@ UploadPermit checkUpload(const UploadRequestHead& head, std::string_view secret,
     if (slash == std::string_view::npos || !sameSecret(target.substr(0, slash), secret)) {
         throw UploadRefused(403, "only the OrvaneTeam console may send bodies here");
     }
+    target.remove_prefix(slash + 1);
+    const auto offsetSlash = target.find('/');
     UploadPermit permit;
-    permit.transferId = std::string(target.substr(slash + 1));
+    permit.transferId = std::string(target.substr(0, offsetSlash));
+    const std::string_view offset =
+        offsetSlash == std::string_view::npos ? std::string_view() : target.substr(offsetSlash + 1);
+    const auto [offsetEnd, offsetError] =
+        std::from_chars(offset.data(), offset.data() + offset.size(), permit.offset);
     if (permit.transferId.empty() || permit.transferId.size() > kMaxTransferIdLength ||
-        !std::all_of(permit.transferId.begin(), permit.transferId.end(), isTransferIdChar)) {
+        !std::all_of(permit.transferId.begin(), permit.transferId.end(), isTransferIdChar) ||
+        offset.empty() || offsetError != std::errc() ||
+        offsetEnd != offset.data() + offset.size() || permit.offset > maxBodySize) {
         throw UploadRefused(404, "there is nothing at this address");
     }
     if (head.method == "OPTIONS") {

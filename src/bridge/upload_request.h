@@ -32,15 +32,18 @@ inline constexpr std::size_t kMaxUploadHeadSize = 16 * 1024;
 // Throws UploadRefused for a malformed or oversized head.
 std::optional<UploadRequestHead> parseUploadHead(std::string_view received);
 
-// A head that passed every check: a CORS preflight to answer, or a body to receive.
+// A head that passed every check: a CORS preflight to answer, or a part of a body to receive
+// (`size` bytes to go at `offset` of the announced body).
 struct UploadPermit {
     bool preflight = false;
     std::string transferId;
+    std::uint64_t offset = 0;
     std::uint64_t size = 0;
 };
 
-// Accepts only the app's origin, the launch's secret in the path (/raw/<secret>/<transfer id>),
-// POST with a declared length, or an OPTIONS preflight. Throws UploadRefused otherwise.
+// Accepts only the app's origin, the launch's secret in the path
+// (/raw/<secret>/<transfer id>/<offset>), POST with a declared length, or an OPTIONS preflight.
+// Throws UploadRefused otherwise.
 UploadPermit checkUpload(const UploadRequestHead& head, std::string_view secret,
                          std::uint64_t maxBodySize);
 

@@ -32,10 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         const auto permit = orvane::bridge::checkUpload(*head, kSecret, kMaxBody);
-        const std::string expectedPrefix = "/raw/" + kSecret + "/";
-        if (head->origin != orvane::bridge::kAppOrigin ||
-            head->target != expectedPrefix + permit.transferId || permit.transferId.empty() ||
-            permit.size > kMaxBody) {
+        const std::string expectedPrefix = "/raw/" + kSecret + "/" + permit.transferId + "/";
+        const std::string_view target = head->target;
+        if (head->origin != orvane::bridge::kAppOrigin || !target.starts_with(expectedPrefix) ||
+            target.size() == expectedPrefix.size() ||
+            target.find_first_not_of("0123456789", expectedPrefix.size()) != std::string::npos ||
+            permit.transferId.empty() || permit.size > kMaxBody || permit.offset > kMaxBody) {
             std::abort();
         }
         for (const char c : permit.transferId) {

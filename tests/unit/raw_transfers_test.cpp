@@ -16,16 +16,21 @@ std::string errorOf(const std::function<void()>& action) {
     return "";
 }
 
-// Fills the transfer the way the upload endpoint does: in pieces, into the unfilled room.
+// Fills the transfer the way the upload endpoint does: in parts, each read in pieces into the
+// unfilled room.
 void upload(RawTransfers& transfers, const std::string& id, const std::vector<std::uint8_t>& bytes,
-            std::size_t piece) {
-    transfers.startUpload(id, bytes.size());
-    for (std::size_t at = 0; at < bytes.size(); at += piece) {
-        const auto room = transfers.unfilled(id);
-        const std::size_t count = std::min(piece, bytes.size() - at);
-        ASSERT_GE(room.size(), count);
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), count, room.begin());
-        transfers.filled(id, count);
+            std::size_t part, std::size_t piece) {
+    for (std::size_t start = 0; start < bytes.size(); start += part) {
+        const std::size_t end = std::min(bytes.size(), start + part);
+        transfers.startUpload(id, start, end - start);
+        for (std::size_t at = start; at < end; at += piece) {
+            const auto room = transfers.unfilled(id);
+            const std::size_t count = std::min(piece, end - at);
+            ASSERT_GE(room.size(), count);
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), count, room.begin());
+            transfers.filled(id, count);
+        }
+        EXPECT_TRUE(transfers.unfilled(id).empty());
     }
 }
 
@@ -42,8 +47,7 @@ TEST(RawTransfers, AssemblesTheUploadIntoTheBodyWithLowerCaseHeaders) {
         const auto bytes = countingBytes(size);
         RawTransfers transfers;
         transfers.begin("t", "archive_write_file", size, {{"X-Archive-Path", "a%20b/c.mp4"}});
-        upload(transfers, "t", bytes, 99);
-        EXPECT_TRUE(transfers.unfilled("t").empty());
+        upload(transfers, "t", bytes, 128, 99);
         const auto complete = transfers.finish("t");
         EXPECT_EQ(complete.command, "archive_write_file");
         EXPECT_EQ(complete.body.bytes, bytes) << size;
@@ -52,28 +56,44 @@ TEST(RawTransfers, AssemblesTheUploadIntoTheBodyWithLowerCaseHeaders) {
     }
 }
 
-TEST(RawTransfers, RefusesUploadsThatDoNotMatchTheAnnouncement) {
+TEST(RawTransfers, RefusesPartsThatDoNotFollowTheAnnouncement) {
     RawTransfers transfers;
-    EXPECT_EQ(errorOf([&] { transfers.startUpload("nobody", 0); }),
+    EXPECT_EQ(errorOf([&] { transfers.startUpload("nobody", 0, 1); }),
               "this raw body transfer is unknown or was dropped");
 
-    transfers.begin("t", "archive_write_file", 10, {});
-    EXPECT_EQ(errorOf([&] { transfers.startUpload("t", 11); }),
-              "a raw body's length differs from the one announced");
-    EXPECT_EQ(transfers.openCount(), 0U);
+    const struct {
+        std::size_t offset;
+        std::size_t size;
+        const char* error;
+    } cases[] = {
+        {4, 7, "a raw body's length differs from the one announced"},
+        {5, 1, "a raw body part arrived out of order"},
+        {3, 1, "a raw body part arrived out of order"},
+        {0, 4, "a raw body part arrived out of order"},
+    };
+    for (const auto& c : cases) {
+        transfers.begin("t", "archive_write_file", 10, {});
+        transfers.startUpload("t", 0, 4);
+        transfers.filled("t", 4);
+        EXPECT_EQ(errorOf([&] { transfers.startUpload("t", c.offset, c.size); }), c.error)
+            << c.offset << "+" << c.size;
+        EXPECT_EQ(transfers.openCount(), 0U);
+    }
 
     transfers.begin("t", "archive_write_file", 10, {});
-    transfers.startUpload("t", 10);
-    EXPECT_EQ(errorOf([&] { transfers.startUpload("t", 10); }),
+    transfers.startUpload("t", 0, 6);
+    EXPECT_EQ(errorOf([&] { transfers.startUpload("t", 0, 6); }),
               "this raw body is already being sent");
     transfers.filled("t", 25);
     EXPECT_TRUE(transfers.unfilled("t").empty());
+    transfers.startUpload("t", 6, 4);
+    EXPECT_EQ(transfers.unfilled("t").size(), 4U);
 }
 
 TEST(RawTransfers, AnIncompleteBodyIsNeverHandedOn) {
     RawTransfers transfers;
     transfers.begin("t", "archive_write_file", 9, {});
-    transfers.startUpload("t", 9);
+    transfers.startUpload("t", 0, 9);
     transfers.filled("t", 6);
     EXPECT_EQ(errorOf([&] { transfers.finish("t"); }),
               "a raw body ended before all its bytes arrived");

@@ -66,7 +66,7 @@ TEST(UploadRequestHead, RefusesMalformedAndOversizedHeads) {
 
 TEST(CheckUpload, LetsOnlyTheAppWithTheSecretPostADeclaredBody) {
     const std::string app = "Origin: orvaneteam://app\r\n";
-    const std::string good = "/raw/" + kSecret + "/ab-12_c";
+    const std::string good = "/raw/" + kSecret + "/ab-12_c/400";
     const struct {
         std::string method;
         std::string target;
@@ -84,9 +84,15 @@ TEST(CheckUpload, LetsOnlyTheAppWithTheSecretPostADeclaredBody) {
         {"POST", "/raw/" + kSecret.substr(1) + "/ab", app + "Content-Length: 5\r\n", 403},
         {"POST", "/raw/" + kSecret, app + "Content-Length: 5\r\n", 403},
         {"POST", "/raw/" + kSecret + "/", app + "Content-Length: 5\r\n", 404},
-        {"POST", "/raw/" + kSecret + "/a/b", app + "Content-Length: 5\r\n", 404},
-        {"POST", "/raw/" + kSecret + "/" + std::string(65, 'a'), app + "Content-Length: 5\r\n",
-         404},
+        {"POST", "/raw/" + kSecret + "/ab", app + "Content-Length: 5\r\n", 404},
+        {"POST", "/raw/" + kSecret + "/ab/", app + "Content-Length: 5\r\n", 404},
+        {"POST", "/raw/" + kSecret + "/ab/b", app + "Content-Length: 5\r\n", 404},
+        {"POST", "/raw/" + kSecret + "/ab/+1", app + "Content-Length: 5\r\n", 404},
+        {"POST", "/raw/" + kSecret + "/ab/1/2", app + "Content-Length: 5\r\n", 404},
+        {"POST", "/raw/" + kSecret + "/ab/1001", app + "Content-Length: 5\r\n", 404},
+        {"POST", "/raw/" + kSecret + "/a.b/0", app + "Content-Length: 5\r\n", 404},
+        {"POST", "/raw/" + kSecret + "/" + std::string(65, 'a') + "/0",
+         app + "Content-Length: 5\r\n", 404},
         {"POST", "/other", app + "Content-Length: 5\r\n", 404},
         {"PUT", good, app + "Content-Length: 5\r\n", 405},
         {"GET", good, app, 405},
@@ -102,6 +108,7 @@ TEST(CheckUpload, LetsOnlyTheAppWithTheSecretPostADeclaredBody) {
             << c.method << " " << c.target << " " << c.headers;
         if (c.status == 0) {
             EXPECT_EQ(permit.transferId, "ab-12_c");
+            EXPECT_EQ(permit.offset, 400U);
             EXPECT_EQ(permit.preflight, c.method == "OPTIONS");
             EXPECT_EQ(permit.size, head->contentLength.value_or(0));
         }
