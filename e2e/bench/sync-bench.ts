@@ -1,7 +1,10 @@
 /**
  * Save throughput of the desktop app against a curl baseline, on loopback.
  *
- *   npx tsx e2e/bench/sync-bench.ts          (ORVANE_HOST_BIN selects the host build)
+ *   npx tsx e2e/bench/sync-bench.ts [--hidden]   (ORVANE_HOST_BIN selects the host build)
+ *
+ * --hidden closes the window to the tray before saving, as the app mostly saves; otherwise the
+ * window stays on screen, where without a GPU every repaint competes with the saving.
  *
  * For each case the demo service starts with no media, the host signs in through its page and
  * settles, then the case's files are added as pending and "Save now" is pressed; the time runs
@@ -31,6 +34,7 @@ interface Case {
 // The demo service sizes only recordings on demand (--large-media); the small files therefore
 // travel as recordings too. The host's write path is the same for both kinds.
 // SYNC_BENCH_SCALE (0 < scale <= 1) shortens a run by sending fewer files of each case.
+const HIDDEN = process.argv.includes('--hidden');
 const SCALE = Math.min(1, Math.max(0.01, Number(process.env.SYNC_BENCH_SCALE ?? 1) || 1));
 const CASES: Case[] = [
   { name: 'files of 200 KiB', count: Math.ceil(1000 * SCALE), bytes: 200 * 1024 },
@@ -198,6 +202,7 @@ async function runCase(entry: Case, work: string): Promise<void> {
       { timeout: 60_000 },
     );
 
+    if (HIDDEN) await desktop.closeWindow(await desktop.mainWindow());
     const { measure, peak } = await throughHost(service, client, host, page, entry);
     const paths = (await service.control.mediaItems()).items.map((item) => item.downloadPath);
     const base = await baseline(client, paths, work);
@@ -234,7 +239,7 @@ ensureDemoCerts();
 const work = mkdtempSync(join(tmpdir(), 'orvane-sync-bench-'));
 try {
   console.log(
-    'Saving pending media through the desktop app vs. curl + sync (1 MB = 1,048,576 bytes)',
+    `Saving pending media through the desktop app (window ${HIDDEN ? 'hidden in the tray' : 'on screen'}) vs. curl + sync (1 MB = 1,048,576 bytes)`,
   );
   for (const entry of CASES) await runCase(entry, work);
 } finally {
