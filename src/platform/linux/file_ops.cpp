@@ -82,35 +82,6 @@ void replaceFile(const std::filesystem::path& from, const std::filesystem::path&
     directory.close();
 }
 
-std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& file) {
-    FileDescriptor fd = openOrThrow(file, O_RDONLY);
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) {
-        throwLastOsError();
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size) + 1);
-    std::size_t filled = 0;
-    while (true) {
-        if (filled == bytes.size()) {
-            bytes.resize(bytes.size() * 2);
-        }
-        const ssize_t count = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throwLastOsError();
-        }
-        if (count == 0) {
-            break;
-        }
-        filled += static_cast<std::size_t>(count);
-    }
-    bytes.resize(filled);
-    fd.close();
-    return bytes;
-}
-
 void readFileInBlocks(const std::filesystem::path& file,
                       const std::function<void(std::span<const std::uint8_t>)>& take) {
     constexpr std::size_t kBlockSize = 1024 * 1024;
@@ -130,6 +101,14 @@ void readFileInBlocks(const std::filesystem::path& file,
         take(std::span<const std::uint8_t>(block.data(), static_cast<std::size_t>(count)));
     }
     fd.close();
+}
+
+std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& file) {
+    std::vector<std::uint8_t> bytes;
+    readFileInBlocks(file, [&bytes](std::span<const std::uint8_t> block) {
+        bytes.insert(bytes.end(), block.begin(), block.end());
+    });
+    return bytes;
 }
 
 std::uint64_t freeBytes(const std::filesystem::path& path) {
