@@ -28,9 +28,10 @@ public:
 private:
     void accept();
 
-    QTcpServer server_;
     std::string secret_;
     RawTransfers transfers_;
+    // Last, so that it goes first: its connections still reach the transfers as they close.
+    QTcpServer server_;
 };
 
 } // namespace orvane::bridge
