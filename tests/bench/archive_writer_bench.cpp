@@ -58,12 +58,16 @@ void writeSyncRenameReadHash(const std::filesystem::path& folder,
         syncFolder(folder);
     }
 
-    std::vector<std::uint8_t> saved(body.size());
+    std::vector<std::uint8_t> block(1024 * 1024);
+    orvane::archive::Sha256 digest;
     const int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
     check(in >= 0, "open for reading");
-    check(::read(in, saved.data(), saved.size()) == static_cast<ssize_t>(saved.size()), "read");
+    for (ssize_t count = 0; (count = ::read(in, block.data(), block.size())) != 0;) {
+        check(count > 0, "read");
+        digest.update(std::span(block.data(), static_cast<std::size_t>(count)));
+    }
     ::close(in);
-    benchmark::DoNotOptimize(orvane::archive::sha256Hex(saved));
+    benchmark::DoNotOptimize(digest.finishHex());
 }
 
 void runBaseline(benchmark::State& state, bool syncFolderAfterRename) {
