@@ -1,46 +1,34 @@
-import { expect, test, type Browser } from '@playwright/test';
+import { expect, test } from '@playwright/test';
 
 import { sizeText } from '../../console/core/format';
 import type { MediaArchiveStatus } from '../../console/core/wire';
-import { launchChromium } from '../support/chromium';
-import { startDemoService, type DemoService } from '../support/demoService';
+import { browserSuite } from '../support/browserSuite';
+import { PASSWORD } from './auth-support';
 
 const EMAIL = 'super@demo.orvaneteam.test';
-const PASSWORD = 'DemoPass-2026';
 
-let service: DemoService;
-let browser: Browser;
-
-test.beforeAll(async () => {
-  service = await startDemoService({ args: ['--no-simulator'] });
-  browser = await launchChromium();
-});
-
-test.afterAll(async () => {
-  await browser?.close();
-  await service?.stop();
-});
+const suite = browserSuite();
 
 async function serverStatus(): Promise<MediaArchiveStatus> {
-  const login = await fetch(`${service.url}/api/auth/login`, {
+  const login = await fetch(`${suite.service.url}/api/auth/login`, {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify({ email: EMAIL, password: PASSWORD, totpCode: null }),
   });
   const { accessToken } = (await login.json()) as { accessToken: string };
-  const answer = await fetch(`${service.url}/api/media-archive/status`, {
+  const answer = await fetch(`${suite.service.url}/api/media-archive/status`, {
     headers: { Authorization: `Bearer ${accessToken}` },
   });
   return (await answer.json()) as MediaArchiveStatus;
 }
 
 test('outside the desktop app the panel shows the server figures, the app note and no buttons', async () => {
-  await service.control.addPendingMedia({ count: 3, kind: 'Screenshot' });
+  await suite.service.control.addPendingMedia({ count: 3, kind: 'Screenshot' });
   const status = await serverStatus();
   expect(status.pendingRecordings + status.pendingScreenshotFiles).toBeGreaterThan(0);
 
-  const page = await (await browser.newContext()).newPage();
-  await page.goto(`${service.url}/recordings`);
+  const page = await (await suite.browser.newContext()).newPage();
+  await page.goto(`${suite.service.url}/recordings`);
   await page.getByLabel('Email address').fill(EMAIL);
   await page.getByLabel('Password', { exact: true }).fill(PASSWORD);
   await page.getByRole('button', { name: 'Sign In', exact: true }).click();

@@ -1,10 +1,9 @@
 import { mkdirSync } from 'node:fs';
 
-import { expect, test, type Browser, type Page } from '@playwright/test';
+import { expect, test, type Page } from '@playwright/test';
 import { authenticator } from 'otplib';
 
-import { launchChromium } from '../support/chromium';
-import { startDemoService, type DemoService } from '../support/demoService';
+import { browserSuite } from '../support/browserSuite';
 import {
   accountButton,
   ACCOUNTS,
@@ -16,20 +15,15 @@ import {
   type PolicyProxy,
 } from './auth-support';
 
-let service: DemoService;
-let browser: Browser;
+const suite = browserSuite();
 let proxy: PolicyProxy;
 
 test.beforeAll(async () => {
-  service = await startDemoService({ args: ['--no-simulator'] });
-  proxy = await startPolicyProxy(service.url);
-  browser = await launchChromium();
+  proxy = await startPolicyProxy(suite.service.url);
 });
 
 test.afterAll(async () => {
-  await browser?.close();
   await proxy?.close();
-  await service?.stop();
 });
 
 async function openAccountItem(page: Page, name: string, item: string) {
@@ -38,7 +32,7 @@ async function openAccountItem(page: Page, name: string, item: string) {
 }
 
 test('password change: checks, a wrong current password, then success', async () => {
-  const { context, page, violations } = await openConsole(browser);
+  const { context, page, violations } = await openConsole(suite.browser);
   await signInAs(page, proxy.url, ACCOUNTS.admin.email, ACCOUNTS.admin.name);
   await openAccountItem(page, ACCOUNTS.admin.name, 'Change Password');
   const dialog = page.getByRole('dialog', { name: 'Change Password' });
@@ -70,7 +64,7 @@ test('password change: checks, a wrong current password, then success', async ()
   await context.close();
 
   // The new password now signs in.
-  const second = await openConsole(browser);
+  const second = await openConsole(suite.browser);
   await second.page.goto(`${proxy.url}/`);
   await fillSignIn(second.page, ACCOUNTS.admin.email, 'NewDemoPass-2027');
   await expect(accountButton(second.page, ACCOUNTS.admin.name)).toBeVisible();
@@ -78,7 +72,7 @@ test('password change: checks, a wrong current password, then success', async ()
 });
 
 test('two-factor enrolment issues recovery codes', async () => {
-  const { context, page, violations } = await openConsole(browser);
+  const { context, page, violations } = await openConsole(suite.browser);
   await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: proxy.url });
   await signInAs(page, proxy.url, ACCOUNTS.viewer.email, ACCOUNTS.viewer.name);
   await openAccountItem(page, ACCOUNTS.viewer.name, 'Two-Factor Auth');
@@ -114,7 +108,7 @@ test('two-factor enrolment issues recovery codes', async () => {
 });
 
 test('my activity lists this administrator’s own sign-ins', async () => {
-  const { context, page } = await openConsole(browser);
+  const { context, page } = await openConsole(suite.browser);
   await signInAs(page, proxy.url, ACCOUNTS.super.email, ACCOUNTS.super.name);
   await openAccountItem(page, ACCOUNTS.super.name, 'My Activity');
   const dialog = page.getByRole('dialog', { name: 'My Activity' });
@@ -125,7 +119,7 @@ test('my activity lists this administrator’s own sign-ins', async () => {
 });
 
 test('a profile photo is cropped to a 256 × 256 JPEG and can be removed', async () => {
-  const { context, page, violations } = await openConsole(browser);
+  const { context, page, violations } = await openConsole(suite.browser);
   await signInAs(page, proxy.url, ACCOUNTS.super.email, ACCOUNTS.super.name);
   // A 1000 × 600 picture: red outer bands, a blue centre square.
   const png = await page.evaluate(async () => {
@@ -186,7 +180,7 @@ const SHOTS = '/tmp/orvane-shots';
 for (const scheme of ['light', 'dark'] as const) {
   test(`screens in the ${scheme} theme`, async () => {
     mkdirSync(SHOTS, { recursive: true });
-    const { context, page, violations } = await openConsole(browser, {
+    const { context, page, violations } = await openConsole(suite.browser, {
       colorScheme: scheme,
       width: 1366,
       height: 860,

@@ -1,8 +1,7 @@
-import { expect, test, type Browser } from '@playwright/test';
+import { expect, test } from '@playwright/test';
 import { authenticator } from 'otplib';
 
-import { launchChromium } from '../support/chromium';
-import { startDemoService, type DemoService } from '../support/demoService';
+import { browserSuite } from '../support/browserSuite';
 import {
   accountButton,
   ACCOUNTS,
@@ -13,30 +12,25 @@ import {
   type PolicyProxy,
 } from './auth-support';
 
-let service: DemoService;
-let browser: Browser;
+const suite = browserSuite();
 let proxy: PolicyProxy;
 
 test.beforeAll(async () => {
-  service = await startDemoService({ args: ['--no-simulator'] });
-  proxy = await startPolicyProxy(service.url);
-  browser = await launchChromium();
+  proxy = await startPolicyProxy(suite.service.url);
 });
 
 test.afterAll(async () => {
-  await browser?.close();
   await proxy?.close();
-  await service?.stop();
 });
 
 test.afterEach(async () => {
-  await service.control.resetSignInLimits();
+  await suite.service.control.resetSignInLimits();
 });
 
 for (const key of ['super', 'admin', 'viewer'] as const) {
   const account = ACCOUNTS[key];
   test(`${account.role} signs in; the access token stays out of storage`, async () => {
-    const { context, page, violations } = await openConsole(browser);
+    const { context, page, violations } = await openConsole(suite.browser);
     await page.goto(`${proxy.url}/`);
     await expect(page.getByRole('heading', { name: 'Welcome back' })).toBeVisible();
     const login = page.waitForResponse((response) => response.url().endsWith('/api/auth/login'));
@@ -78,7 +72,7 @@ for (const key of ['super', 'admin', 'viewer'] as const) {
 }
 
 test('second factor with an authenticator code', async () => {
-  const { context, page, violations } = await openConsole(browser);
+  const { context, page, violations } = await openConsole(suite.browser);
   await page.goto(`${proxy.url}/`);
   await fillSignIn(page, ACCOUNTS.mfa.email);
   const code = page.getByLabel('Authenticator code');
@@ -92,7 +86,7 @@ test('second factor with an authenticator code', async () => {
 });
 
 test('an administrator’s wrong password falls through to the employee sign-in’s text', async () => {
-  const { context, page } = await openConsole(browser);
+  const { context, page } = await openConsole(suite.browser);
   await page.goto(`${proxy.url}/`);
   const employeeLogin = page.waitForResponse((response) =>
     response.url().endsWith('/api/employee/auth/login'),
@@ -108,7 +102,7 @@ test('an administrator’s wrong password falls through to the employee sign-in�
 });
 
 test('repeated failures stop at the attempts limit without an employee sign-in', async () => {
-  const { context, page } = await openConsole(browser);
+  const { context, page } = await openConsole(suite.browser);
   await page.goto(`${proxy.url}/`);
   const email = 'nobody@demo.orvaneteam.test';
   for (let attempt = 0; attempt < 5; attempt += 1) {
@@ -129,7 +123,7 @@ test('repeated failures stop at the attempts limit without an employee sign-in',
 });
 
 test('an employee signs in and lands on the portal', async () => {
-  const { context, page } = await openConsole(browser);
+  const { context, page } = await openConsole(suite.browser);
   await page.goto(`${proxy.url}/`);
   await fillSignIn(page, ACCOUNTS.employee.email);
   await page.waitForURL((url) => url.pathname === '/employee');
@@ -139,7 +133,7 @@ test('an employee signs in and lands on the portal', async () => {
 });
 
 test('single sign-on: continue signs in, cancel reports it', async () => {
-  const { context, page, violations } = await openConsole(browser);
+  const { context, page, violations } = await openConsole(suite.browser);
   await page.goto(`${proxy.url}/`);
   await page.getByRole('button', { name: 'Continue with Google Workspace' }).click();
   await page.getByRole('button', { name: 'Cancel' }).click();
@@ -159,11 +153,11 @@ test('single sign-on: continue signs in, cancel reports it', async () => {
 });
 
 test('an ended session shows the expiry notice, which goes on submit', async () => {
-  const { context, page } = await openConsole(browser);
+  const { context, page } = await openConsole(suite.browser);
   await page.goto(`${proxy.url}/`);
   await fillSignIn(page, ACCOUNTS.viewer.email);
   await expect(accountButton(page, ACCOUNTS.viewer.name)).toBeVisible();
-  await service.control.revokeRefreshTokens(ACCOUNTS.viewer.email);
+  await suite.service.control.revokeRefreshTokens(ACCOUNTS.viewer.email);
   // A new page holds no access token: its first call is answered 401 and the refresh is refused.
   await page.reload();
   const notice = page.getByText('Your session expired — please sign in again.');
@@ -176,7 +170,7 @@ test('an ended session shows the expiry notice, which goes on submit', async () 
 });
 
 test('remember me keeps the email for the next visit', async () => {
-  const { context, page } = await openConsole(browser);
+  const { context, page } = await openConsole(suite.browser);
   await page.goto(`${proxy.url}/`);
   await page.getByRole('checkbox', { name: 'Remember me' }).click();
   await fillSignIn(page, ` ${ACCOUNTS.admin.email} `);
@@ -189,7 +183,7 @@ test('remember me keeps the email for the next visit', async () => {
 });
 
 test('the served policy is in force and violations are caught', async () => {
-  const { context, page, violations } = await openConsole(browser);
+  const { context, page, violations } = await openConsole(suite.browser);
   await page.goto(`${proxy.url}/`);
   await expect(page.getByRole('heading', { name: 'Welcome back' })).toBeVisible();
   const applied = await page.evaluate(() => {

@@ -1,35 +1,23 @@
-import { expect, test, type Browser, type Page } from '@playwright/test';
+import { expect, test, type Page } from '@playwright/test';
 
-import { launchChromium } from '../support/chromium';
-import { startDemoService, type DemoService } from '../support/demoService';
+import { browserSuite } from '../support/browserSuite';
+import { PASSWORD } from './auth-support';
 
-const PASSWORD = 'DemoPass-2026';
 // The seed has 24 machines: one in error, one with its agent stopped, one needing an update.
 const SEEDED_MACHINES = 24;
 
-let service: DemoService;
-let browser: Browser;
-
-test.beforeAll(async () => {
-  service = await startDemoService({ args: ['--no-simulator'] });
-  browser = await launchChromium();
-});
-
-test.afterAll(async () => {
-  await browser?.close();
-  await service?.stop();
-});
+const suite = browserSuite();
 
 test.afterEach(async () => {
-  await service.control.startHub();
+  await suite.service.control.startHub();
 });
 
 /** Signs in and waits until the shell has its machines and a live presence connection. */
 async function signIn(email = 'super@demo.orvaneteam.test'): Promise<Page> {
   const page = await (
-    await browser.newContext({ viewport: { width: 1440, height: 900 } })
+    await suite.browser.newContext({ viewport: { width: 1440, height: 900 } })
   ).newPage();
-  await page.goto(service.url);
+  await page.goto(suite.service.url);
   await page.getByLabel('Email address').fill(email);
   await page.getByLabel('Password', { exact: true }).fill(PASSWORD);
   await page.getByRole('button', { name: 'Sign In', exact: true }).click();
@@ -67,10 +55,10 @@ test('signing in shows the fleet: health, alerts and posture', async () => {
 test('a VmStatusChanged from the hub changes the machine on screen without a reload', async () => {
   const page = await signIn();
   const machineLoads = countMachineLoads(page);
-  await service.control.hubEvent('VmStatusChanged', { id: 'vm-9', status: 'Online' });
+  await suite.service.control.hubEvent('VmStatusChanged', { id: 'vm-9', status: 'Online' });
   await expect(fleetPill(page)).toHaveText('2 need attention');
-  await service.control.hubEvent('VmStatusChanged', { id: 'vm-7', status: 'Online' });
-  await service.control.hubEvent('VmStatusChanged', { id: 'vm-8', status: 'Online' });
+  await suite.service.control.hubEvent('VmStatusChanged', { id: 'vm-7', status: 'Online' });
+  await suite.service.control.hubEvent('VmStatusChanged', { id: 'vm-8', status: 'Online' });
   // vm-10, vm-19 and vm-11 (an unknown status word) are offline.
   await expect(fleetPill(page)).toHaveText('3 offline');
   const panel = await openBell(page);
@@ -86,18 +74,18 @@ test('a dropped hub connection reconnects by itself and reloads the machines', a
   const shell = page.locator('.shell');
 
   // Abruptly dropped, the first retry may already succeed: the reload proves the reconnect.
-  await service.control.dropHubConnections();
+  await suite.service.control.dropHubConnections();
   await expect.poll(machineLoads).toBe(1);
   await expect(shell).toHaveAttribute('data-live-status', 'live');
 
   // With the hub away the client keeps retrying and the amber banner says so.
-  await service.control.stopHub('abrupt');
+  await suite.service.control.stopHub('abrupt');
   await expect(page.getByText('Reconnecting to live status')).toBeVisible();
   await expect(
     page.getByText('VM states below may be a few seconds behind until this reconnects.'),
   ).toBeVisible();
   await expect(shell).toHaveAttribute('data-live-status', 'reconnecting');
-  await service.control.startHub();
+  await suite.service.control.startHub();
   await expect(shell).toHaveAttribute('data-live-status', 'live', { timeout: 20_000 });
   await expect(page.getByText('Reconnecting to live status')).toHaveCount(0);
   await expect.poll(machineLoads).toBe(2);
@@ -109,7 +97,7 @@ test('a hub gone for good leaves the status down until "Reconnect"', async () =>
   const machineLoads = countMachineLoads(page);
   const shell = page.locator('.shell');
 
-  await service.control.stopHub('close');
+  await suite.service.control.stopHub('close');
   await expect(shell).toHaveAttribute('data-live-status', 'down');
   await expect(page.getByText('Live status updates are not connected')).toBeVisible();
   await expect(fleetPill(page)).toHaveText('Status not updating');
@@ -122,7 +110,7 @@ test('a hub gone for good leaves the status down until "Reconnect"', async () =>
   await expect(shell).toHaveAttribute('data-live-status', 'down');
   await expect.poll(machineLoads).toBe(1);
 
-  await service.control.startHub();
+  await suite.service.control.startHub();
   await page.getByRole('button', { name: 'Reconnect' }).click();
   await expect(shell).toHaveAttribute('data-live-status', 'live');
   await expect(page.getByText('Live status updates are not connected')).toHaveCount(0);
@@ -132,8 +120,8 @@ test('a hub gone for good leaves the status down until "Reconnect"', async () =>
 });
 
 test('a temporary password shows the blue banner instead of the machines', async () => {
-  const page = await (await browser.newContext()).newPage();
-  await page.goto(service.url);
+  const page = await (await suite.browser.newContext()).newPage();
+  await page.goto(suite.service.url);
   await page.getByLabel('Email address').fill('temp@demo.orvaneteam.test');
   await page.getByLabel('Password', { exact: true }).fill(PASSWORD);
   await page.getByRole('button', { name: 'Sign In', exact: true }).click();
@@ -154,7 +142,7 @@ test('a temporary password shows the blue banner instead of the machines', async
 test('a break event shows a notification and moves the employee into the break alerts', async () => {
   const page = await signIn();
   const notifications = page.getByRole('region', { name: 'Break notifications' });
-  await service.control.startBreak('vm-1', 900);
+  await suite.service.control.startBreak('vm-1', 900);
   await expect(notifications.getByText('Break started')).toBeVisible();
   await expect(notifications.getByText('Alice Martin started a 15 min break')).toBeVisible();
   const panel = await openBell(page);
@@ -163,7 +151,7 @@ test('a break event shows a notification and moves the employee into the break a
 
   await notifications.getByRole('button', { name: 'Dismiss notification' }).click();
   await expect(notifications.getByText('Break started')).toHaveCount(0);
-  await service.control.endBreak('vm-1');
+  await suite.service.control.endBreak('vm-1');
   await openBell(page);
   await expect(panel.getByText('1 employee is on a break')).toBeVisible();
   await expect(notifications.getByText(/Break/)).toHaveCount(0);

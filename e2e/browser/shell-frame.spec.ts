@@ -1,33 +1,20 @@
-import { expect, test, type Browser, type Page } from '@playwright/test';
+import { expect, test, type Page } from '@playwright/test';
 
-import { launchChromium } from '../support/chromium';
-import { startDemoService, type DemoService } from '../support/demoService';
+import { browserSuite } from '../support/browserSuite';
+import { PASSWORD } from './auth-support';
 
-const PASSWORD = 'DemoPass-2026';
-
-let service: DemoService;
-let browser: Browser;
-
-test.beforeAll(async () => {
-  service = await startDemoService({ args: ['--no-simulator'] });
-  browser = await launchChromium();
-});
-
-test.afterAll(async () => {
-  await browser?.close();
-  await service?.stop();
-});
+const suite = browserSuite();
 
 async function signIn(
   width: number,
   { email = 'super@demo.orvaneteam.test', path = '/' }: { email?: string; path?: string } = {},
 ): Promise<Page> {
-  const context = await browser.newContext({
+  const context = await suite.browser.newContext({
     viewport: { width, height: 900 },
     colorScheme: 'light',
   });
   const page = await context.newPage();
-  await page.goto(`${service.url}${path}`);
+  await page.goto(`${suite.service.url}${path}`);
   await page.getByLabel('Email address').fill(email);
   await page.getByLabel('Password', { exact: true }).fill(PASSWORD);
   await page.getByRole('button', { name: 'Sign In', exact: true }).click();
@@ -143,17 +130,17 @@ test('navigation follows the address, history and the allowed pages of the role'
 test('signing out closes the presence connection and a new sign-in opens a fresh one', async () => {
   const page = await signIn(1280);
   await expect(page.locator('.shell')).toHaveAttribute('data-live-status', 'live');
-  await expect.poll(async () => (await service.control.hubConnections()).count).toBe(1);
+  await expect.poll(async () => (await suite.service.control.hubConnections()).count).toBe(1);
 
   await page.getByRole('button', { name: /Morgan Avery/ }).click();
   await page.getByRole('menuitem', { name: 'Sign Out' }).click();
   await expect(page.getByRole('button', { name: 'Sign In', exact: true })).toBeVisible();
-  await expect.poll(async () => (await service.control.hubConnections()).count).toBe(0);
+  await expect.poll(async () => (await suite.service.control.hubConnections()).count).toBe(0);
 
   await page.getByLabel('Email address').fill('super@demo.orvaneteam.test');
   await page.getByLabel('Password', { exact: true }).fill(PASSWORD);
   await page.getByRole('button', { name: 'Sign In', exact: true }).click();
   await expect(page.locator('.shell')).toHaveAttribute('data-live-status', 'live');
-  await expect.poll(async () => (await service.control.hubConnections()).count).toBe(1);
+  await expect.poll(async () => (await suite.service.control.hubConnections()).count).toBe(1);
   await page.context().close();
 });
