@@ -143,7 +143,7 @@ test('single sign-on: continue signs in, cancel reports it', async () => {
   expect(new URL(page.url()).searchParams.has('sso')).toBe(false);
 
   await page.getByRole('button', { name: 'Continue with Google Workspace' }).click();
-  await page.getByRole('button', { name: 'Continue' }).click();
+  await page.getByRole('button', { name: 'Continue', exact: true }).click();
   await expect(accountButton(page, ACCOUNTS.super.name)).toBeVisible();
   expect(new URL(page.url()).origin).toBe(proxy.url);
   expect(new URL(page.url()).searchParams.has('sso')).toBe(false);
