@@ -58,7 +58,7 @@ function uploaded(page: Page, command: string, asBlob: boolean): Promise<Timed> 
 
 /** The whole body in one QWebChannel call, spoken on the raw transport (after this the page reloads). */
 async function singleCall(page: Page): Promise<Timed> {
-  await callHost(page, 'rawUploadUrl', []);
+  await callHost(page, 'rawUpload', []);
   return page.evaluate(async () => {
     const w = window as unknown as {
       benchBody: Uint8Array;

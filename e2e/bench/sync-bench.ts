@@ -64,8 +64,8 @@ function emptySeed(folder: string): string {
   return path;
 }
 
-/** Resident set sizes in bytes of a process and all its descendants. */
-function treeRss(root: number): { main: number; total: number } {
+/** A process and all its descendants. */
+function processTree(root: number): number[] {
   const parents = new Map<number, number>();
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
@@ -87,17 +87,38 @@ function treeRss(root: number): { main: number; total: number } {
       }
     }
   }
-  const rssOf = (pid: number) => {
-    try {
-      const match = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
-      return match ? Number(match[1]) * 1024 : 0;
-    } catch {
-      return 0;
-    }
-  };
-  let total = 0;
-  for (const pid of tree) total += rssOf(pid);
-  return { main: rssOf(root), total };
+  return [...tree];
+}
+
+function rssOf(pid: number): number {
+  try {
+    const match = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
+    return match ? Number(match[1]) * 1024 : 0;
+  } catch {
+    return 0;
+  }
+}
+
+/**
+ * Samples the peak resident memory of a process and its descendants. The tree is looked up once
+ * a second and its members read every 50 ms, so that the sampling itself takes little of the
+ * CPU the measured program needs.
+ */
+function peakRss(root: number): { peak: { main: number; total: number }; stop(): void } {
+  const peak = { main: 0, total: 0 };
+  let tree = processTree(root);
+  let samples = 0;
+  const sampler = setInterval(() => {
+    if (++samples % 20 === 0) tree = processTree(root);
+    // The root comes first in its tree.
+    const sizes = tree.map(rssOf);
+    peak.main = Math.max(peak.main, sizes[0] ?? 0);
+    peak.total = Math.max(
+      peak.total,
+      sizes.reduce((sum, size) => sum + size, 0),
+    );
+  }, 50);
+  return { peak, stop: () => clearInterval(sampler) };
 }
 
 async function baseline(client: ServiceClient, paths: string[], work: string): Promise<Measure> {
@@ -140,12 +161,7 @@ async function throughHost(
 ): Promise<{ measure: Measure; peak: { main: number; total: number } }> {
   const added = await service.control.addPendingMedia({ count: entry.count, kind: 'Recording' });
   const bytes = added.items.reduce((sum, item) => sum + (item.sizeBytes ?? 0), 0);
-  const peak = { main: 0, total: 0 };
-  const sampler = setInterval(() => {
-    const now = treeRss(host.pid);
-    peak.main = Math.max(peak.main, now.main);
-    peak.total = Math.max(peak.total, now.total);
-  }, 50);
+  const memory = peakRss(host.pid);
   const started = process.hrtime.bigint();
   await pressSaveNow(page);
   // Polled gently: every status call costs the service a TLS handshake the baseline does not pay.
@@ -162,8 +178,8 @@ async function throughHost(
     await new Promise((done) => setTimeout(done, 500));
   }
   const seconds = Number(process.hrtime.bigint() - started) / 1e9;
-  clearInterval(sampler);
-  return { measure: { seconds, files: added.items.length, bytes }, peak };
+  memory.stop();
+  return { measure: { seconds, files: added.items.length, bytes }, peak: memory.peak };
 }
 
 // What an interrupted run must still stop: the service, the host and its display are detached.

@@ -182,11 +182,17 @@ async function partialUpload(
     socket.on('error', () => undefined);
   });
   socket.write(
-    `POST ${address.pathname} HTTP/1.1\r\nHost: ${address.host}\r\nOrigin: ${origin}\r\n` +
+    `POST ${address.pathname}${address.search} HTTP/1.1\r\nHost: ${address.host}\r\nOrigin: ${origin}\r\n` +
       `Content-Length: ${declared}\r\n\r\n`,
   );
   socket.write(Buffer.alloc(sent, 0x5a));
   return { socket, answer };
+}
+
+/** The page's upload address, asked for as any script in the page could. */
+async function uploadBase(page: Page): Promise<string> {
+  const answer = (await callHost(page, 'rawUpload', [])) as { url: string };
+  return answer.url;
 }
 
 test('a raw body cut off half way is dropped, and nothing is written', async () => {
@@ -194,38 +200,40 @@ test('a raw body cut off half way is dropped, and nothing is written', async () 
   let page = await host.page();
   await invoke(page, 'archive_set_folder', { folder: scratch });
   const MiB = 1024 * 1024;
+  // Sends the first half of an 8 MiB body whole; answers where its second half goes.
   const announce = async (id: string) => {
-    const base = (await callHost(page, 'rawUploadUrl', [])) as string;
-    const headers = JSON.stringify({ 'x-archive-path': `${id}.bin` });
-    expect(await callHost(page, 'beginRaw', [id, 'archive_write_file', 8 * MiB, headers])).toBe('');
-    return `${base}${id}/0`;
+    const base = await uploadBase(page);
+    const query = new URLSearchParams({
+      command: 'archive_write_file',
+      size: String(8 * MiB),
+      'header.x-archive-path': `${id}.bin`,
+    });
+    const first = await partialUpload(`${base}${id}/0?${query}`, 4 * MiB, 4 * MiB);
+    expect(await first.answer).toMatch(/^HTTP\/1\.1 204 /);
+    return `${base}${id}/${4 * MiB}`;
   };
 
   // The page goes away while its body is half sent: the host lets go of it.
-  const reloaded = await partialUpload(await announce('reloaded'), 8 * MiB, 4 * MiB);
+  const reloaded = await partialUpload(await announce('reloaded'), 4 * MiB, 2 * MiB);
   await page.reload();
   page = await host.page();
-  reloaded.socket.write(Buffer.alloc(4 * MiB, 0x5a));
+  reloaded.socket.write(Buffer.alloc(2 * MiB, 0x5a));
   expect(await reloaded.answer).toMatch(
     /^HTTP\/1\.1 409 [^]*this raw body transfer is unknown or was dropped$/,
   );
 
   // The sender hangs up half way: the announced body is forgotten.
-  const hungUp = await partialUpload(await announce('hung-up'), 8 * MiB, 4 * MiB);
+  const hungUp = await partialUpload(await announce('hung-up'), 4 * MiB, 2 * MiB);
   hungUp.socket.destroy();
   await hungUp.answer;
   await expect
     .poll(async () => {
-      const late = await partialUpload(
-        (await callHost(page, 'rawUploadUrl', [])) + 'hung-up/0',
-        1,
-        1,
-      );
+      const late = await partialUpload(`${await uploadBase(page)}hung-up/${4 * MiB}`, 1, 1);
       return late.answer;
     })
     .toMatch(/^HTTP\/1\.1 409 [^]*this raw body transfer is unknown or was dropped$/);
 
-  // Bodies announced and never sent do not outlive their page, so they never use up the slots.
+  // Bodies begun and never finished do not outlive their page, so they never use up the slots.
   for (let round = 0; round < 2; round++) {
     for (let n = 0; n < 4; n++) await announce(`never-${round}-${n}`);
     await page.reload();
@@ -240,7 +248,7 @@ test('a raw body cut off half way is dropped, and nothing is written', async () 
 test('the upload endpoint listens on loopback only and answers only the app with the secret', async () => {
   const host = await desktop.launch();
   const page = await host.page();
-  const base = (await callHost(page, 'rawUploadUrl', [])) as string;
+  const base = await uploadBase(page);
   expect(base).toMatch(/^http:\/\/127\.0\.0\.1:\d+\/raw\/[0-9a-f]{64}\/$/);
   const url = new URL(base);
   const listening = readFileSync('/proc/net/tcp', 'utf8')

@@ -1,4 +1,4 @@
-/* global window, crypto, fetch, Blob, qt, QWebChannel -- page globals; QWebChannel comes from qwebchannel.js, bundled ahead of this file */
+/* global window, crypto, fetch, Blob, URLSearchParams, qt, QWebChannel -- page globals; QWebChannel comes from qwebchannel.js, bundled ahead of this file */
 // Injected at document creation after qwebchannel.js, inside the same closure.
 // Defines window.__orvaneBridge and window.orvaneBridge: invoke(command, payload, options).
 
@@ -30,6 +30,14 @@ const session = Array.from(crypto.getRandomValues(new Uint32Array(2)), (n) => n.
 );
 let counter = 0;
 
+function parsed(text) {
+  try {
+    return JSON.parse(text);
+  } catch {
+    throw 'the OrvaneTeam bridge received an unreadable answer';
+  }
+}
+
 function settle(id, ok, value) {
   const call = pending.get(id);
   if (!call) return;
@@ -39,9 +47,9 @@ function settle(id, ok, value) {
     return;
   }
   try {
-    call.resolve(JSON.parse(value));
-  } catch {
-    call.reject('the OrvaneTeam bridge received an unreadable answer');
+    call.resolve(parsed(value));
+  } catch (failure) {
+    call.reject(failure);
   }
 }
 
@@ -59,9 +67,11 @@ function partOf(payload, from, to) {
     : new BlobType([payload.subarray(from, to)]);
 }
 
+// Resolves with the answer's text when the host took the part; throws the host's text otherwise.
 async function postPart(address, body) {
+  let answer;
   try {
-    const answer = await post(address, {
+    answer = await post(address, {
       method: 'POST',
       body,
       cache: 'no-store',
@@ -69,35 +79,38 @@ async function postPart(address, body) {
       redirect: 'error',
       referrerPolicy: 'no-referrer',
     });
-    if (answer.ok) return '';
-    return (await answer.text()) || 'the host refused a raw body (' + answer.status + ')';
   } catch (error) {
-    return 'a raw body could not reach the host: ' + String(error && error.message);
+    throw 'a raw body could not reach the host: ' + String(error && error.message);
   }
+  const text = await answer.text();
+  if (!answer.ok) throw text || 'the host refused a raw body (' + answer.status + ')';
+  return text;
 }
 
-// The body travels over the host's loopback upload endpoint, announced first over the channel.
+// The body travels over the host's loopback upload endpoint. Its first part announces the
+// command, size and headers; the answer to its last part is the command's result.
 async function sendRaw(object, id, command, payload, headers) {
+  uploadAddress ??= hostCall(object.rawUpload);
+  const upload = await uploadAddress;
+  if (!upload.url) throw upload.error;
   const size = payload instanceof BlobType ? payload.size : payload.length;
-  const refused = await hostCall(object.beginRaw, id, command, size, JSON.stringify(headers));
-  if (refused) throw refused;
-  uploadAddress ??= hostCall(object.rawUploadUrl);
-  const address = await uploadAddress;
-  let failure = address ? '' : 'the OrvaneTeam upload channel is not available';
+  const announcement = new URLSearchParams({ command, size: String(size) });
+  for (const [name, value] of Object.entries(headers)) announcement.append('header.' + name, value);
   // A Blob is already out of the page's memory and goes whole.
-  const partBytes = payload instanceof BlobType ? size : PART_BYTES;
-  for (let from = 0; !failure && from < size; from += partBytes) {
+  const partBytes = payload instanceof BlobType ? Math.max(size, 1) : PART_BYTES;
+  for (let from = 0; ; from += partBytes) {
     const to = Math.min(size, from + partBytes);
-    failure = await postPart(
-      address + encodeURIComponent(id) + '/' + from,
-      partOf(payload, from, to),
-    );
+    const address =
+      upload.url + encodeURIComponent(id) + '/' + from + (from === 0 ? '?' + announcement : '');
+    let text;
+    try {
+      text = await postPart(address, partOf(payload, from, to));
+    } catch (failure) {
+      object.cancelRaw(id);
+      throw failure;
+    }
+    if (to === size) return parsed(text);
   }
-  if (failure) {
-    object.cancelRaw(id);
-    throw failure;
-  }
-  object.finishRaw(id);
 }
 
 function headersOf(options) {
@@ -114,18 +127,11 @@ async function invoke(command, payload, options) {
   const object = await host;
   counter += 1;
   const id = session + '-' + counter;
-  const answer = new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
-  const raw = payload instanceof Uint8Array || payload instanceof BlobType;
-  try {
-    if (raw) {
-      await sendRaw(object, id, command, payload, headersOf(options));
-    } else {
-      object.call(id, command, JSON.stringify(payload === undefined ? null : payload));
-    }
-  } catch (failure) {
-    pending.delete(id);
-    throw failure;
+  if (payload instanceof Uint8Array || payload instanceof BlobType) {
+    return sendRaw(object, id, command, payload, headersOf(options));
   }
+  const answer = new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
+  object.call(id, command, JSON.stringify(payload === undefined ? null : payload));
   return answer;
 }
 

@@ -66,6 +66,11 @@ void RawTransfers::filled(const std::string& id, std::size_t count) {
     transfer.uploading = transfer.received < transfer.partEnd;
 }
 
+bool RawTransfers::allReceived(const std::string& id) {
+    const Transfer& transfer = find(id);
+    return transfer.received == transfer.body.bytes.size();
+}
+
 RawTransfers::Complete RawTransfers::finish(const std::string& id) {
     Transfer& transfer = find(id);
     const bool complete = transfer.received == transfer.body.bytes.size();

@@ -9,10 +9,9 @@
 
 namespace orvane::bridge {
 
-// Raw bodies on their way from the page to a command. The page announces a body (its command,
-// size and headers) over the checked bridge, sends its bytes in order, in one or more parts, over
-// the loopback upload endpoint, and then asks for the command to run; the command sees the body
-// only once it is complete.
+// Raw bodies on their way from the page to a command. The page sends a body's bytes in order, in
+// one or more parts, over the loopback upload endpoint; the first part announces its command,
+// size and headers. The command sees the body only once it is complete.
 class RawTransfers {
 public:
     static constexpr std::size_t kMaxBodySize = std::size_t{1} << 30;
@@ -31,6 +30,7 @@ public:
     // Where the next bytes of the part being uploaded go, and how many of them arrived.
     std::span<std::uint8_t> unfilled(const std::string& id);
     void filled(const std::string& id, std::size_t count);
+    bool allReceived(const std::string& id);
     Complete finish(const std::string& id);
 
     void drop(const std::string& id) { open_.erase(id); }

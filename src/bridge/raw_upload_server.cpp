@@ -4,6 +4,8 @@
 #include "bridge/upload_request.h"
 
 #include <QHostAddress>
+#include <QMetaObject>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <array>
@@ -35,11 +37,12 @@ std::string randomSecret() {
 }
 
 // One client connection: a request head, then (when permitted) the body straight into the
-// announced transfer's buffer, then one answer and the end of the connection.
+// transfer's buffer, then, once the body is complete, its command; one answer, and the end of
+// the connection.
 class UploadConnection : public QObject {
 public:
-    UploadConnection(QTcpSocket* socket, RawTransfers& transfers, const std::string& secret)
-        : QObject(socket), socket_(socket), transfers_(transfers), secret_(secret) {
+    UploadConnection(QTcpSocket* socket, RawUploadServer& server)
+        : QObject(socket), socket_(socket), server_(server), transfers_(server.transfers()) {
         socket_->setReadBufferSize(kSocketBufferBytes);
         idle_.setSingleShot(true);
         idle_.setInterval(kIdleMilliseconds);
@@ -54,10 +57,10 @@ public:
     }
 
 private:
-    enum class Stage { Head, Body, Answered };
+    enum class Stage { Head, Body, Running, Answered };
 
     void read() {
-        if (stage_ != Stage::Answered) {
+        if (stage_ == Stage::Head || stage_ == Stage::Body) {
             idle_.start();
         }
         try {
@@ -68,11 +71,11 @@ private:
                 readBody();
             }
         } catch (const UploadRefused& refused) {
-            answer(refused.status, refused.what(), allowApp_);
+            refuse(refused.status, refused.what(), allowApp_);
         } catch (const CommandError& error) {
-            answer(409, error.what(), true);
+            refuse(409, error.what(), true);
         }
-        if (stage_ == Stage::Answered) {
+        if (stage_ == Stage::Running || stage_ == Stage::Answered) {
             socket_->readAll();
         }
     }
@@ -86,13 +89,18 @@ private:
             return;
         }
         allowApp_ = head->origin == kAppOrigin;
-        const UploadPermit permit =
-            checkUpload(*head, secret_, static_cast<std::uint64_t>(RawTransfers::kMaxBodySize));
+        const UploadPermit permit = checkUpload(
+            *head, server_.secret(), static_cast<std::uint64_t>(RawTransfers::kMaxBodySize));
         if (permit.preflight) {
-            answer(204, "", true, true);
+            close(204, "", {.allowApp = true, .preflight = true});
             return;
         }
         transferId_ = permit.transferId;
+        if (permit.announcement) {
+            const auto& announced = *permit.announcement;
+            transfers_.begin(transferId_, announced.command,
+                             static_cast<std::size_t>(announced.size), announced.headers);
+        }
         transfers_.startUpload(transferId_, static_cast<std::size_t>(permit.offset),
                                static_cast<std::size_t>(permit.size));
         stage_ = Stage::Body;
@@ -113,7 +121,7 @@ private:
                 if (socket_->bytesAvailable() > 0) {
                     throw UploadRefused(400, "the upload sent more bytes than it declared");
                 }
-                answer(204, "", true);
+                partReceived();
                 return;
             }
             const qint64 count = socket_->read(reinterpret_cast<char*>(room.data()),
@@ -125,19 +133,46 @@ private:
         }
     }
 
-    void answer(int status, std::string_view text, bool allowApp, bool preflight = false) {
-        const bool refused = status >= 400;
-        if (refused && stage_ == Stage::Body) {
+    void partReceived() {
+        if (!transfers_.allReceived(transferId_)) {
+            close(204, "", {.allowApp = true});
+            return;
+        }
+        stage_ = Stage::Running;
+        idle_.stop();
+        server_.run(transfers_.finish(transferId_),
+                    [self = QPointer<UploadConnection>(this)](const Outcome& outcome) {
+                        if (self) {
+                            self->answerOutcome(outcome);
+                        }
+                    });
+    }
+
+    void answerOutcome(const Outcome& outcome) {
+        if (outcome.ok()) {
+            close(200, outcome.result().dump(), {.allowApp = true, .json = true});
+        } else {
+            close(422, outcome.error(), {.allowApp = true});
+        }
+    }
+
+    void close(int status, std::string_view text, UploadAnswerOptions options) {
+        answer(status, text, options);
+        socket_->disconnectFromHost();
+    }
+
+    void refuse(int status, std::string_view text, bool allowApp) {
+        if (stage_ == Stage::Body) {
             transfers_.drop(transferId_);
         }
+        answer(status, text, {.allowApp = allowApp});
+        linger_.start();
+    }
+
+    void answer(int status, std::string_view text, UploadAnswerOptions options) {
         stage_ = Stage::Answered;
-        const std::string reply = uploadAnswer(status, text, allowApp, preflight);
+        const std::string reply = uploadAnswer(status, text, options);
         socket_->write(reply.data(), static_cast<qint64>(reply.size()));
-        if (refused) {
-            linger_.start();
-        } else {
-            socket_->disconnectFromHost();
-        }
     }
 
     // A body cut off half way is of no use to anyone.
@@ -151,8 +186,8 @@ private:
     }
 
     QTcpSocket* socket_;
+    RawUploadServer& server_;
     RawTransfers& transfers_;
-    const std::string& secret_;
     QTimer idle_;
     QTimer linger_;
     Stage stage_ = Stage::Head;
@@ -182,8 +217,26 @@ QString RawUploadServer::uploadUrl() const {
 
 void RawUploadServer::accept() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        new UploadConnection(socket, transfers_, secret_);
+        new UploadConnection(socket, *this);
     }
+}
+
+void RawUploadServer::run(RawTransfers::Complete complete,
+                          std::function<void(const Outcome&)> answer) {
+    QPointer<RawUploadServer> self(this);
+    Done done = [self, answer = std::move(answer)](Outcome outcome) {
+        if (!self) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            self.data(), [answer, outcome = std::move(outcome)] { answer(outcome); },
+            Qt::QueuedConnection);
+    };
+    if (!runner_) {
+        done(Outcome::failure("the OrvaneTeam bridge is not ready"));
+        return;
+    }
+    runner_(std::move(complete.command), std::move(complete.body), std::move(done));
 }
 
 } // namespace orvane::bridge

@@ -54,13 +54,21 @@ void parseRequestLine(std::string_view line, UploadRequestHead& head) {
     }
 }
 
+std::optional<std::uint64_t> decimal(std::string_view text) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 std::uint64_t parseLength(std::string_view value) {
-    std::uint64_t length = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
-    if (value.empty() || error != std::errc() || end != value.data() + value.size()) {
+    const auto length = decimal(value);
+    if (!length) {
         throw malformed();
     }
-    return length;
+    return *length;
 }
 
 void parseHeaderLine(std::string_view line, UploadRequestHead& head) {
@@ -92,6 +100,83 @@ bool isTransferIdChar(char c) {
            c == '_';
 }
 
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Form decoding: "+" is a space and "%XX" a byte; a stray "%" makes the request malformed.
+std::string formDecoded(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] != '%') {
+            out += text[i];
+        } else {
+            const int high = i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
+            const int low = high < 0 ? -1 : hexValue(text[i + 2]);
+            if (low < 0) {
+                throw malformed();
+            }
+            out += static_cast<char>(high * 16 + low);
+            i += 2;
+        }
+    }
+    return out;
+}
+
+UploadAnnouncement parseAnnouncement(std::string_view query, std::uint64_t maxBodySize) {
+    constexpr std::string_view kHeaderPrefix = "header.";
+    UploadAnnouncement announcement;
+    bool hasCommand = false;
+    std::optional<std::uint64_t> size;
+    while (!query.empty()) {
+        const auto amp = query.find('&');
+        const std::string_view field = query.substr(0, amp);
+        query.remove_prefix(amp == std::string_view::npos ? query.size() : amp + 1);
+        const auto equals = field.find('=');
+        if (equals == std::string_view::npos) {
+            throw malformed();
+        }
+        const std::string name = formDecoded(field.substr(0, equals));
+        std::string value = formDecoded(field.substr(equals + 1));
+        if (name == "command" && !hasCommand) {
+            announcement.command = std::move(value);
+            hasCommand = true;
+        } else if (name == "size" && !size) {
+            size = decimal(value);
+            if (!size) {
+                throw malformed();
+            }
+        } else if (name.starts_with(kHeaderPrefix) && name.size() > kHeaderPrefix.size()) {
+            if (!announcement.headers.emplace(lowerCase(name.substr(kHeaderPrefix.size())), value)
+                     .second) {
+                throw malformed();
+            }
+        } else {
+            throw malformed();
+        }
+    }
+    if (announcement.command.empty() || !size) {
+        throw UploadRefused(400, "the first part of a raw body must announce its command and size");
+    }
+    if (*size > maxBodySize) {
+        throw UploadRefused(413, "a raw body may hold at most 1 GiB");
+    }
+    announcement.size = *size;
+    return announcement;
+}
+
 bool sameSecret(std::string_view given, std::string_view secret) {
     return given.size() == secret.size() &&
            CRYPTO_memcmp(given.data(), secret.data(), secret.size()) == 0;
@@ -99,6 +184,8 @@ bool sameSecret(std::string_view given, std::string_view secret) {
 
 std::string_view reason(int status) {
     switch (status) {
+    case 200:
+        return "OK";
     case 204:
         return "No Content";
     case 400:
@@ -115,6 +202,8 @@ std::string_view reason(int status) {
         return "Length Required";
     case 413:
         return "Content Too Large";
+    case 422:
+        return "Unprocessable Content";
     case 431:
         return "Request Header Fields Too Large";
     default:
@@ -172,19 +261,22 @@ UploadPermit checkUpload(const UploadRequestHead& head, std::string_view secret,
         throw UploadRefused(403, "only the OrvaneTeam console may send bodies here");
     }
     target.remove_prefix(slash + 1);
+    const auto questionMark = target.find('?');
+    const bool hasQuery = questionMark != std::string_view::npos;
+    const std::string_view query = hasQuery ? target.substr(questionMark + 1) : std::string_view();
+    target = target.substr(0, questionMark);
     const auto offsetSlash = target.find('/');
     UploadPermit permit;
     permit.transferId = std::string(target.substr(0, offsetSlash));
-    const std::string_view offset =
-        offsetSlash == std::string_view::npos ? std::string_view() : target.substr(offsetSlash + 1);
-    const auto [offsetEnd, offsetError] =
-        std::from_chars(offset.data(), offset.data() + offset.size(), permit.offset);
+    const auto offset =
+        decimal(offsetSlash == std::string_view::npos ? std::string_view()
+                                                      : target.substr(offsetSlash + 1));
     if (permit.transferId.empty() || permit.transferId.size() > kMaxTransferIdLength ||
         !std::all_of(permit.transferId.begin(), permit.transferId.end(), isTransferIdChar) ||
-        offset.empty() || offsetError != std::errc() ||
-        offsetEnd != offset.data() + offset.size() || permit.offset > maxBodySize) {
+        !offset || *offset > maxBodySize) {
         throw UploadRefused(404, "there is nothing at this address");
     }
+    permit.offset = *offset;
     if (head.method == "OPTIONS") {
         permit.preflight = true;
         return permit;
@@ -199,19 +291,26 @@ UploadPermit checkUpload(const UploadRequestHead& head, std::string_view secret,
         throw UploadRefused(413, "a raw body may hold at most 1 GiB");
     }
     permit.size = *head.contentLength;
+    if ((permit.offset == 0) != hasQuery) {
+        throw UploadRefused(400, "only the first part of a raw body announces it");
+    }
+    if (hasQuery) {
+        permit.announcement = parseAnnouncement(query, maxBodySize);
+    }
     return permit;
 }
 
-std::string uploadAnswer(int status, std::string_view text, bool allowApp, bool preflight) {
+std::string uploadAnswer(int status, std::string_view text, UploadAnswerOptions options) {
+    const std::string_view type = options.json ? "application/json" : "text/plain; charset=utf-8";
     std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason(status)) +
-                         "\r\nContent-Type: text/plain; charset=utf-8\r\nCache-Control: no-store" +
-                         "\r\nConnection: close\r\nContent-Length: " + std::to_string(text.size()) +
-                         "\r\n";
-    if (allowApp) {
+                         "\r\nContent-Type: " + std::string(type) +
+                         "\r\nCache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
+                         std::to_string(text.size()) + "\r\n";
+    if (options.allowApp) {
         answer +=
             "Access-Control-Allow-Origin: " + std::string(kAppOrigin) + "\r\nVary: Origin\r\n";
     }
-    if (preflight) {
+    if (options.preflight) {
         answer += "Access-Control-Allow-Methods: POST\r\nAccess-Control-Allow-Private-Network: "
                   "true\r\nAccess-Control-Max-Age: 600\r\n";
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -32,23 +33,38 @@ inline constexpr std::size_t kMaxUploadHeadSize = 16 * 1024;
 // Throws UploadRefused for a malformed or oversized head.
 std::optional<UploadRequestHead> parseUploadHead(std::string_view received);
 
+// What the first part of a body says about the whole: the command it is for, its full length
+// and the headers the command sees.
+struct UploadAnnouncement {
+    std::string command;
+    std::uint64_t size = 0;
+    std::map<std::string, std::string> headers;
+};
+
 // A head that passed every check: a CORS preflight to answer, or a part of a body to receive
-// (`size` bytes to go at `offset` of the announced body).
+// (`size` bytes to go at `offset` of the body, announced by the part at offset 0).
 struct UploadPermit {
     bool preflight = false;
     std::string transferId;
     std::uint64_t offset = 0;
     std::uint64_t size = 0;
+    std::optional<UploadAnnouncement> announcement;
 };
 
 // Accepts only the app's origin, the launch's secret in the path
 // (/raw/<secret>/<transfer id>/<offset>), POST with a declared length, or an OPTIONS preflight.
-// Throws UploadRefused otherwise.
+// The part at offset 0, and only that one, carries the announcement as a form-encoded query:
+// `command`, `size` and one `header.<name>` per header. Throws UploadRefused otherwise.
 UploadPermit checkUpload(const UploadRequestHead& head, std::string_view secret,
                          std::uint64_t maxBodySize);
 
-// A complete HTTP/1.1 answer that closes the connection. `allowApp` adds the CORS headers that
-// let the app's page read it; `preflight` adds those a preflight needs.
-std::string uploadAnswer(int status, std::string_view text, bool allowApp, bool preflight = false);
+// A complete HTTP/1.1 answer. `allowApp` adds the CORS headers that let the app's page read it;
+// `preflight` adds those a preflight needs; `json` marks the text as a command's JSON result.
+struct UploadAnswerOptions {
+    bool allowApp = false;
+    bool preflight = false;
+    bool json = false;
+};
+std::string uploadAnswer(int status, std::string_view text, UploadAnswerOptions options);
 
 } // namespace orvane::bridge

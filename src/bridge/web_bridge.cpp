@@ -9,8 +9,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
-#include <cmath>
-#include <limits>
 
 // Resources of a static library are registered explicitly.
 static void initBridgeResources() {
@@ -28,14 +26,6 @@ std::string utf8(const QString& text) {
 
 QString qtext(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-std::optional<std::size_t> byteCount(double value) {
-    if (!std::isfinite(value) || value < 0 || value != std::floor(value) ||
-        value > static_cast<double>(std::numeric_limits<std::uint32_t>::max()) * 1024.0) {
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(value);
 }
 
 QString readResource(const QString& name) {
@@ -62,15 +52,27 @@ WebBridge::WebBridge(const CommandTable& commands, QWebEnginePage& page, RawUplo
     connect(&page_, &QWebEnginePage::loadStarted, this, &WebBridge::forgetPage);
     connect(&page_, &QWebEnginePage::renderProcessTerminated, this, &WebBridge::forgetPage);
     connect(&page_, &QObject::destroyed, this, [this] { transfers_.clear(); });
+    uploads_.setRunner([this](std::string command, RawBody body, Done done) {
+        runInBackground(std::move(command), std::move(body), std::move(done));
+    });
 }
 
 // A write under way finishes before the program ends, so that its file is never left half made.
 WebBridge::~WebBridge() {
+    uploads_.setRunner({});
     background_.waitForDone();
 }
 
-QString WebBridge::rawUploadUrl() const {
-    return callerAllowed() ? uploads_.uploadUrl() : QString();
+QVariantMap WebBridge::rawUpload() const {
+    if (!callerAllowed()) {
+        return {{QStringLiteral("error"), kRefused}};
+    }
+    const QString url = uploads_.uploadUrl();
+    if (url.isEmpty()) {
+        return {{QStringLiteral("error"),
+                 QStringLiteral("the OrvaneTeam upload channel is not available")}};
+    }
+    return {{QStringLiteral("url"), url}};
 }
 
 bool WebBridge::callerAllowed() const {
@@ -94,45 +96,6 @@ void WebBridge::call(const QString& id, const QString& command, const QString& a
         return;
     }
     run(id, utf8(command), Payload{std::move(arguments)});
-}
-
-QString WebBridge::beginRaw(const QString& id, const QString& command, double size,
-                            const QString& headersJson) {
-    if (!callerAllowed()) {
-        return kRefused;
-    }
-    const auto bytes = byteCount(size);
-    const auto headers = nlohmann::json::parse(utf8(headersJson), nullptr, false);
-    if (!bytes || !headers.is_object()) {
-        return QStringLiteral("a raw body for %1 was announced wrongly").arg(command);
-    }
-    std::map<std::string, std::string> headerMap;
-    for (const auto& [name, value] : headers.items()) {
-        if (!value.is_string()) {
-            return QStringLiteral("the header %1 must be a string").arg(qtext(name));
-        }
-        headerMap[name] = value.get<std::string>();
-    }
-    try {
-        transfers_.begin(utf8(id), utf8(command), *bytes, headerMap);
-    } catch (const CommandError& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
-}
-
-void WebBridge::finishRaw(const QString& id) {
-    if (!callerAllowed()) {
-        transfers_.drop(utf8(id));
-        emit answered(id, false, kRefused);
-        return;
-    }
-    try {
-        auto complete = transfers_.finish(utf8(id));
-        runInBackground(id, std::move(complete.command), std::move(complete.body));
-    } catch (const CommandError& error) {
-        emit answered(id, false, QString::fromUtf8(error.what()));
-    }
 }
 
 void WebBridge::cancelRaw(const QString& id) {
@@ -169,8 +132,8 @@ void WebBridge::run(const QString& id, const std::string& command, const Payload
     }
 }
 
-void WebBridge::runInBackground(const QString& id, std::string command, RawBody body) {
-    background_.start([&commands = commands_, done = answerLater(id), command = std::move(command),
+void WebBridge::runInBackground(std::string command, RawBody body, Done done) {
+    background_.start([&commands = commands_, done = std::move(done), command = std::move(command),
                        payload = std::make_shared<const Payload>(std::move(body))] {
         try {
             commands.dispatch(command, *payload, done);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QThreadPool>
 #include <QUrl>
+#include <QVariantMap>
 
 class QWebEnginePage;
 
@@ -27,15 +28,10 @@ public:
     // JSON arguments travel as JSON text.
     Q_INVOKABLE void call(const QString& id, const QString& command, const QString& argumentsJson);
 
-    // Where this page posts raw bodies; empty for a page that may not call commands.
-    Q_INVOKABLE QString rawUploadUrl() const;
-
-    // A raw body: announced here (the answer is an error text, empty when accepted), posted to
-    // the upload address, then run by finishRaw, which answers through `answered` like `call`.
-    // cancelRaw forgets a body whose upload failed.
-    Q_INVOKABLE QString beginRaw(const QString& id, const QString& command, double size,
-                                 const QString& headersJson);
-    Q_INVOKABLE void finishRaw(const QString& id);
+    // Where this page posts raw bodies: {"url": …}, or {"error": …} for a page that may not
+    // call commands or when the endpoint is not listening.
+    Q_INVOKABLE QVariantMap rawUpload() const;
+    // Forgets a body whose later parts will not come.
     Q_INVOKABLE void cancelRaw(const QString& id);
 
 signals:
@@ -46,7 +42,7 @@ private:
     bool callerAllowed() const;
     Done answerLater(const QString& id);
     void run(const QString& id, const std::string& command, const Payload& payload);
-    void runInBackground(const QString& id, std::string command, RawBody body);
+    void runInBackground(std::string command, RawBody body, Done done);
     void answer(const QString& id, quint64 generation, const Outcome& outcome);
     void forgetPage();
 

@@ -20,7 +20,8 @@ bool isTransferIdChar(char c) {
 } // namespace
 
 // Whatever a local process sends, a request is let through only with the app's origin and this
-// launch's secret, names a well-formed transfer id and never declares more than the limit.
+// launch's secret, names a well-formed transfer id, is announced by its first part only, and
+// never declares more than the limit.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view received(reinterpret_cast<const char*>(data), size);
     try {
@@ -34,10 +35,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto permit = orvane::bridge::checkUpload(*head, kSecret, kMaxBody);
         const std::string expectedPrefix = "/raw/" + kSecret + "/" + permit.transferId + "/";
         const std::string_view target = head->target;
+        const auto offsetEnd = target.find_first_not_of("0123456789", expectedPrefix.size());
+        const bool announces = offsetEnd != std::string::npos;
         if (head->origin != orvane::bridge::kAppOrigin || !target.starts_with(expectedPrefix) ||
-            target.size() == expectedPrefix.size() ||
-            target.find_first_not_of("0123456789", expectedPrefix.size()) != std::string::npos ||
-            permit.transferId.empty() || permit.size > kMaxBody || permit.offset > kMaxBody) {
+            target.size() == expectedPrefix.size() || offsetEnd == expectedPrefix.size() ||
+            (announces && target[offsetEnd] != '?') || permit.transferId.empty() ||
+            permit.size > kMaxBody || permit.offset > kMaxBody) {
+            std::abort();
+        }
+        // A preflight only answers CORS; a part is announced exactly when it is the first.
+        if (!permit.preflight &&
+            (announces != permit.announcement.has_value() || announces != (permit.offset == 0))) {
+            std::abort();
+        }
+        if (permit.announcement &&
+            (permit.announcement->command.empty() || permit.announcement->size > kMaxBody)) {
             std::abort();
         }
         for (const char c : permit.transferId) {

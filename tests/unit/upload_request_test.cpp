@@ -115,11 +115,59 @@ TEST(CheckUpload, LetsOnlyTheAppWithTheSecretPostADeclaredBody) {
     }
 }
 
+TEST(CheckUpload, TheFirstPartAndOnlyItAnnouncesTheBody) {
+    const std::string app = "Origin: orvaneteam://app\r\nContent-Length: 5\r\n";
+    const std::string first = "/raw/" + kSecret + "/ab/0";
+    const auto permitFor = [&](const std::string& target) {
+        return checkUpload(*parseUploadHead(request("POST", target, app)), kSecret, kMax);
+    };
+
+    const auto permit = permitFor(
+        first + "?command=archive_write_file&size=1000&header.X-Archive-Path=a%2Fb+c%25%C3%A9"
+                "&header.x-other=");
+    ASSERT_TRUE(permit.announcement);
+    EXPECT_EQ(permit.announcement->command, "archive_write_file");
+    EXPECT_EQ(permit.announcement->size, 1000U);
+    const std::map<std::string, std::string> headers{{"x-archive-path", "a/b c%\xC3\xA9"},
+                                                     {"x-other", ""}};
+    EXPECT_EQ(permit.announcement->headers, headers);
+    EXPECT_FALSE(permitFor("/raw/" + kSecret + "/ab/400").announcement);
+
+    const struct {
+        std::string target;
+        int status;
+    } refused[] = {
+        {first, 400},
+        {first + "?", 400},
+        {"/raw/" + kSecret + "/ab/400?command=c&size=5", 400},
+        {first + "?size=5", 400},
+        {first + "?command=&size=5", 400},
+        {first + "?command=c", 400},
+        {first + "?command=c&size=x", 400},
+        {first + "?command=c&size=5&size=6", 400},
+        {first + "?command=c&command=d&size=5", 400},
+        {first + "?command=c&size=5&header.a=1&header.A=2", 400},
+        {first + "?command=c&size=5&header.=1", 400},
+        {first + "?command=c&size=5&other=1", 400},
+        {first + "?command=c&size=5&flag", 400},
+        {first + "?command=c%2&size=5", 400},
+        {first + "?command=c%zz&size=5", 400},
+        {first + "?command=c&size=1001", 413},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(statusOf([&] { permitFor(c.target); }), c.status) << c.target;
+    }
+}
+
 TEST(UploadAnswer, ClosesTheConnectionAndOpensCorsOnlyToTheApp) {
-    EXPECT_EQ(uploadAnswer(403, "no", false),
+    EXPECT_EQ(uploadAnswer(403, "no", {}),
               "HTTP/1.1 403 Forbidden\r\nContent-Type: text/plain; charset=utf-8\r\n"
               "Cache-Control: no-store\r\nConnection: close\r\nContent-Length: 2\r\n\r\nno");
-    const std::string preflight = uploadAnswer(204, "", true, true);
+    EXPECT_EQ(uploadAnswer(200, "{}", {.allowApp = true, .json = true}),
+              "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nCache-Control: no-store\r\n"
+              "Connection: close\r\nContent-Length: 2\r\nAccess-Control-Allow-Origin: "
+              "orvaneteam://app\r\nVary: Origin\r\n\r\n{}");
+    const std::string preflight = uploadAnswer(204, "", {.allowApp = true, .preflight = true});
     EXPECT_TRUE(preflight.starts_with("HTTP/1.1 204 No Content\r\n"));
     for (const char* header :
          {"\r\nAccess-Control-Allow-Origin: orvaneteam://app\r\n",

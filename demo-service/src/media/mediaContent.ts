@@ -28,11 +28,11 @@ function seedOf(key: string): Buffer {
   return createHash('sha256').update(key).digest();
 }
 
-/** One mebibyte of bytes that depend only on the key. */
-function noiseBlock(key: string): Buffer {
-  const block = Buffer.alloc(CHUNK);
+/** Up to one mebibyte of bytes that depend only on the key; `length` is rounded up to whole words. */
+function noiseBlock(key: string, length: number): Buffer {
+  const block = Buffer.alloc(Math.min(CHUNK, Math.ceil(length / 4) * 4));
   let state = seedOf(key).readUInt32LE(0) || 1;
-  for (let i = 0; i < CHUNK; i += 4) {
+  for (let i = 0; i < block.length; i += 4) {
     state ^= state << 13;
     state ^= state >>> 17;
     state ^= state << 5;
@@ -91,9 +91,9 @@ export class MediaContent {
         sent += first.length;
         yield first;
         // The filler repeats one block per key; the block is never written to after this point.
-        const block = noiseBlock(key);
+        const block = noiseBlock(key, total - sent);
         while (sent < total) {
-          const chunk = block.subarray(0, Math.min(CHUNK, total - sent));
+          const chunk = block.subarray(0, Math.min(block.length, total - sent));
           sent += chunk.length;
           yield chunk;
         }
