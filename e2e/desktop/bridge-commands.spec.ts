@@ -175,9 +175,15 @@ async function partialUpload(
   const address = new URL(url);
   const socket = connect(Number(address.port), '127.0.0.1');
   await new Promise<void>((done) => socket.once('connect', done));
+  // The first whole answer, or what came before the host closed the connection.
   const answer = new Promise<string>((done) => {
     let text = '';
-    socket.on('data', (chunk: Buffer) => (text += chunk.toString('latin1')));
+    socket.on('data', (chunk: Buffer) => {
+      text += chunk.toString('latin1');
+      const headEnd = text.indexOf('\r\n\r\n');
+      const length = /\r\ncontent-length: (\d+)/i.exec(text.slice(0, headEnd));
+      if (headEnd >= 0 && length && text.length >= headEnd + 4 + Number(length[1])) done(text);
+    });
     socket.on('close', () => done(text));
     socket.on('error', () => undefined);
   });
@@ -243,6 +249,45 @@ test('a raw body cut off half way is dropped, and nothing is written', async () 
     await invokeRaw(page, 'archive_write_file', 1000, { 'x-archive-path': 'after.bin' }),
   ).toMatchObject({ ok: true, value: { size: 1000 } });
   expect(readdirSync(scratch).sort()).toEqual(['after.bin']);
+});
+
+test('one connection carries a preflight and then whole bodies, each answered with its result', async () => {
+  const host = await desktop.launch();
+  const page = await host.page();
+  await invoke(page, 'archive_set_folder', { folder: scratch });
+  const url = new URL(await uploadBase(page));
+  const socket = connect(Number(url.port), '127.0.0.1');
+  await new Promise<void>((done) => socket.once('connect', done));
+  let received = '';
+  socket.on('data', (chunk: Buffer) => (received += chunk.toString('latin1')));
+  const head = (method: string, target: string, length?: number) =>
+    `${method} ${url.pathname}${target} HTTP/1.1\r\nHost: ${url.host}\r\nOrigin: orvaneteam://app\r\n` +
+    (length === undefined ? '' : `Content-Length: ${length}\r\n`) +
+    '\r\n';
+  const announce = (name: string, size: number) =>
+    `?${new URLSearchParams({ command: 'archive_write_file', size: String(size), 'header.x-archive-path': name })}`;
+
+  // Sent in one go, as a client that pipelines would: the host takes the requests in turn.
+  socket.write(
+    head('OPTIONS', `one/0${announce('one.bin', 3)}`) +
+      head('POST', `one/0${announce('one.bin', 3)}`, 3) +
+      'abc' +
+      head('POST', `two/0${announce('two.bin', 5)}`, 2) +
+      'de',
+  );
+  socket.write(head('POST', 'two/2', 3) + 'fgh');
+  const answers = () => received.match(/HTTP\/1\.1 \d+/g) ?? [];
+  await expect.poll(() => answers().length).toBe(4);
+  expect(answers()).toEqual(['HTTP/1.1 204', 'HTTP/1.1 200', 'HTTP/1.1 204', 'HTTP/1.1 200']);
+  expect(received).not.toMatch(/Connection: close/i);
+  expect(received).toContain(`"path":${JSON.stringify(join(scratch, 'one.bin'))}`);
+  expect(readFileSync(join(scratch, 'one.bin'), 'latin1')).toBe('abc');
+  expect(readFileSync(join(scratch, 'two.bin'), 'latin1')).toBe('defgh');
+
+  // A refused request ends the connection.
+  socket.write(head('POST', 'three/7', 1) + 'x');
+  await new Promise<void>((done) => socket.once('close', done));
+  expect(received).toMatch(/HTTP\/1\.1 409 [^]*Connection: close[^]*unknown or was dropped$/);
 });
 
 test('the upload endpoint listens on loopback only and answers only the app with the secret', async () => {

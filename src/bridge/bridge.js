@@ -62,9 +62,9 @@ let uploadAddress = null;
 // Always a new Blob: one read straight from a fetch response fails as an upload body here, and
 // wrapping or slicing it only adds a reference.
 function partOf(payload, from, to) {
-  return payload instanceof BlobType
-    ? new BlobType([payload.slice(from, to)])
-    : new BlobType([payload.subarray(from, to)]);
+  if (!(payload instanceof BlobType)) return new BlobType([payload.subarray(from, to)]);
+  // Each slice is one more registration with the browser's blob store; a whole body needs none.
+  return new BlobType([from === 0 && to === payload.size ? payload : payload.slice(from, to)]);
 }
 
 // Resolves with the answer's text when the host took the part; throws the host's text otherwise.

@@ -36,9 +36,9 @@ std::string randomSecret() {
     return secret;
 }
 
-// One client connection: a request head, then (when permitted) the body straight into the
-// transfer's buffer, then, once the body is complete, its command; one answer, and the end of
-// the connection.
+// One client connection, kept open for the page's next request: each request is a head, then
+// (when permitted) the body straight into the transfer's buffer, then, once the body is complete,
+// its command, and one answer. A refused request ends the connection.
 class UploadConnection : public QObject {
 public:
     UploadConnection(QTcpSocket* socket, RawUploadServer& server)
@@ -46,7 +46,7 @@ public:
         socket_->setReadBufferSize(kSocketBufferBytes);
         idle_.setSingleShot(true);
         idle_.setInterval(kIdleMilliseconds);
-        connect(&idle_, &QTimer::timeout, socket_, &QTcpSocket::abort);
+        connect(&idle_, &QTimer::timeout, this, &UploadConnection::idleTooLong);
         linger_.setSingleShot(true);
         linger_.setInterval(kLingerMilliseconds);
         connect(&linger_, &QTimer::timeout, socket_, &QTcpSocket::disconnectFromHost);
@@ -60,39 +60,51 @@ private:
     enum class Stage { Head, Body, Running, Answered };
 
     void read() {
-        if (stage_ == Stage::Head || stage_ == Stage::Body) {
+        // The next request waits in the socket until this one's command has answered.
+        if (stage_ == Stage::Running) {
+            return;
+        }
+        if (stage_ != Stage::Answered) {
             idle_.start();
         }
         try {
-            if (stage_ == Stage::Head) {
-                readHead();
-            }
-            if (stage_ == Stage::Body) {
-                readBody();
-            }
+            // A finished exchange returns to Head; bytes left over begin the next request.
+            do {
+                if (stage_ == Stage::Head) {
+                    readHead();
+                }
+                if (stage_ == Stage::Body) {
+                    readBody();
+                }
+            } while (stage_ == Stage::Head && socket_->bytesAvailable() > 0);
         } catch (const UploadRefused& refused) {
             refuse(refused.status, refused.what(), allowApp_);
         } catch (const CommandError& error) {
             refuse(409, error.what(), true);
         }
-        if (stage_ == Stage::Running || stage_ == Stage::Answered) {
+        if (stage_ == Stage::Answered) {
             socket_->readAll();
         }
     }
 
     void readHead() {
-        // Only the head is read here; body bytes wait in the socket for readBody.
-        head_ +=
-            socket_->read(static_cast<qint64>(kMaxUploadHeadSize - head_.size())).toStdString();
-        const auto head = parseUploadHead(head_);
+        // Only the head is taken from the socket; the body and any request after it stay there.
+        const QByteArray peeked =
+            socket_->peek(static_cast<qint64>(kMaxUploadHeadSize - head_.size()));
+        const std::string received = head_ + peeked.toStdString();
+        const auto head = parseUploadHead(received);
         if (!head) {
+            head_ = received;
+            socket_->skip(peeked.size());
             return;
         }
+        socket_->skip(static_cast<qint64>(head->length - head_.size()));
+        head_.clear();
         allowApp_ = head->origin == kAppOrigin;
         const UploadPermit permit = checkUpload(
             *head, server_.secret(), static_cast<std::uint64_t>(RawTransfers::kMaxBodySize));
         if (permit.preflight) {
-            close(204, "", {.allowApp = true, .preflight = true});
+            reply(204, "", {.allowApp = true, .preflight = true});
             return;
         }
         transferId_ = permit.transferId;
@@ -104,26 +116,11 @@ private:
         transfers_.startUpload(transferId_, static_cast<std::size_t>(permit.offset),
                                static_cast<std::size_t>(permit.size));
         stage_ = Stage::Body;
-        const std::string early = head_.substr(head->length);
-        head_.clear();
-        const auto room = transfers_.unfilled(transferId_);
-        if (early.size() > room.size()) {
-            throw UploadRefused(400, "the upload sent more bytes than it declared");
-        }
-        std::copy(early.begin(), early.end(), room.begin());
-        transfers_.filled(transferId_, early.size());
     }
 
     void readBody() {
-        for (;;) {
-            const auto room = transfers_.unfilled(transferId_);
-            if (room.empty()) {
-                if (socket_->bytesAvailable() > 0) {
-                    throw UploadRefused(400, "the upload sent more bytes than it declared");
-                }
-                partReceived();
-                return;
-            }
+        for (auto room = transfers_.unfilled(transferId_); !room.empty();
+             room = transfers_.unfilled(transferId_)) {
             const qint64 count = socket_->read(reinterpret_cast<char*>(room.data()),
                                                static_cast<qint64>(room.size()));
             if (count <= 0) {
@@ -131,11 +128,12 @@ private:
             }
             transfers_.filled(transferId_, static_cast<std::size_t>(count));
         }
+        partReceived();
     }
 
     void partReceived() {
         if (!transfers_.allReceived(transferId_)) {
-            close(204, "", {.allowApp = true});
+            reply(204, "", {.allowApp = true});
             return;
         }
         stage_ = Stage::Running;
@@ -150,15 +148,30 @@ private:
 
     void answerOutcome(const Outcome& outcome) {
         if (outcome.ok()) {
-            close(200, outcome.result().dump(), {.allowApp = true, .json = true});
+            reply(200, outcome.result().dump(), {.allowApp = true, .json = true});
         } else {
-            close(422, outcome.error(), {.allowApp = true});
+            reply(422, outcome.error(), {.allowApp = true});
+        }
+        if (socket_->bytesAvailable() > 0) {
+            read();
         }
     }
 
-    void close(int status, std::string_view text, UploadAnswerOptions options) {
+    // Answers a request that was read whole, and waits for the next one.
+    void reply(int status, std::string_view text, UploadAnswerOptions options) {
+        options.keepAlive = true;
         answer(status, text, options);
-        socket_->disconnectFromHost();
+        stage_ = Stage::Head;
+        transferId_.clear();
+        idle_.start();
+    }
+
+    void idleTooLong() {
+        if (stage_ == Stage::Head && head_.empty()) {
+            socket_->disconnectFromHost();
+        } else {
+            socket_->abort();
+        }
     }
 
     void refuse(int status, std::string_view text, bool allowApp) {

@@ -304,8 +304,9 @@ std::string uploadAnswer(int status, std::string_view text, UploadAnswerOptions 
     const std::string_view type = options.json ? "application/json" : "text/plain; charset=utf-8";
     std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason(status)) +
                          "\r\nContent-Type: " + std::string(type) +
-                         "\r\nCache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
-                         std::to_string(text.size()) + "\r\n";
+                         "\r\nCache-Control: no-store\r\nConnection: " +
+                         (options.keepAlive ? "keep-alive" : "close") +
+                         "\r\nContent-Length: " + std::to_string(text.size()) + "\r\n";
     if (options.allowApp) {
         answer +=
             "Access-Control-Allow-Origin: " + std::string(kAppOrigin) + "\r\nVary: Origin\r\n";

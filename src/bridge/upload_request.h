@@ -59,11 +59,13 @@ UploadPermit checkUpload(const UploadRequestHead& head, std::string_view secret,
                          std::uint64_t maxBodySize);
 
 // A complete HTTP/1.1 answer. `allowApp` adds the CORS headers that let the app's page read it;
-// `preflight` adds those a preflight needs; `json` marks the text as a command's JSON result.
+// `preflight` adds those a preflight needs; `json` marks the text as a command's JSON result;
+// `keepAlive` leaves the connection open for another request instead of closing it.
 struct UploadAnswerOptions {
     bool allowApp = false;
     bool preflight = false;
     bool json = false;
+    bool keepAlive = false;
 };
 std::string uploadAnswer(int status, std::string_view text, UploadAnswerOptions options);
 

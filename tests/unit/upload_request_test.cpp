@@ -159,13 +159,13 @@ TEST(CheckUpload, TheFirstPartAndOnlyItAnnouncesTheBody) {
     }
 }
 
-TEST(UploadAnswer, ClosesTheConnectionAndOpensCorsOnlyToTheApp) {
+TEST(UploadAnswer, OpensCorsOnlyToTheAppAndClosesUnlessAskedToKeepAlive) {
     EXPECT_EQ(uploadAnswer(403, "no", {}),
               "HTTP/1.1 403 Forbidden\r\nContent-Type: text/plain; charset=utf-8\r\n"
               "Cache-Control: no-store\r\nConnection: close\r\nContent-Length: 2\r\n\r\nno");
-    EXPECT_EQ(uploadAnswer(200, "{}", {.allowApp = true, .json = true}),
+    EXPECT_EQ(uploadAnswer(200, "{}", {.allowApp = true, .json = true, .keepAlive = true}),
               "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nCache-Control: no-store\r\n"
-              "Connection: close\r\nContent-Length: 2\r\nAccess-Control-Allow-Origin: "
+              "Connection: keep-alive\r\nContent-Length: 2\r\nAccess-Control-Allow-Origin: "
               "orvaneteam://app\r\nVary: Origin\r\n\r\n{}");
     const std::string preflight = uploadAnswer(204, "", {.allowApp = true, .preflight = true});
     EXPECT_TRUE(preflight.starts_with("HTTP/1.1 204 No Content\r\n"));
