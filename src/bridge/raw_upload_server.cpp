@@ -147,6 +147,10 @@ private:
     }
 
     void answerOutcome(const Outcome& outcome) {
+        // The page may have gone while its command ran; the file is written either way.
+        if (socket_->state() != QAbstractSocket::ConnectedState) {
+            return;
+        }
         if (outcome.ok()) {
             reply(200, outcome.result().dump(), {.allowApp = true, .json = true});
         } else {
