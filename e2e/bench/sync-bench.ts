@@ -20,6 +20,13 @@ import type { Page } from 'puppeteer-core';
 
 import { startDemoService, type DemoService } from '../support/demoService';
 import { Desktop, type HostProcess } from '../support/host';
+import {
+  hostCpuSeconds,
+  processRss,
+  processTree,
+  treeCpuSeconds,
+  type HostCpu,
+} from './host-memory';
 import { CERTS, ensureDemoCerts, repoRoot, ServiceClient, signInThroughPage } from './sync-support';
 import type { MediaArchiveStatus } from '../../console/core/wire';
 
@@ -45,6 +52,8 @@ interface Measure {
   seconds: number;
   files: number;
   bytes: number;
+  /** CPU seconds each program spent meanwhile. */
+  cpu: Record<string, number>;
 }
 
 function rate(measure: Measure) {
@@ -64,41 +73,6 @@ function emptySeed(folder: string): string {
   return path;
 }
 
-/** A process and all its descendants. */
-function processTree(root: number): number[] {
-  const parents = new Map<number, number>();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parents.set(Number(entry), Number(fields[1]));
-    } catch {
-      // ended meanwhile
-    }
-  }
-  const tree = new Set([root]);
-  for (let grew = true; grew;) {
-    grew = false;
-    for (const [pid, parent] of parents) {
-      if (tree.has(parent) && !tree.has(pid)) {
-        tree.add(pid);
-        grew = true;
-      }
-    }
-  }
-  return [...tree];
-}
-
-function rssOf(pid: number): number {
-  try {
-    const match = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
-    return match ? Number(match[1]) * 1024 : 0;
-  } catch {
-    return 0;
-  }
-}
-
 /**
  * Samples the peak resident memory of a process and its descendants. The tree is looked up once
  * a second and its members read every 50 ms, so that the sampling itself takes little of the
@@ -111,7 +85,7 @@ function peakRss(root: number): { peak: { main: number; total: number }; stop():
   const sampler = setInterval(() => {
     if (++samples % 20 === 0) tree = processTree(root);
     // The root comes first in its tree.
-    const sizes = tree.map(rssOf);
+    const sizes = tree.map(processRss);
     peak.main = Math.max(peak.main, sizes[0] ?? 0);
     peak.total = Math.max(
       peak.total,
@@ -121,7 +95,20 @@ function peakRss(root: number): { peak: { main: number; total: number }; stop():
   return { peak, stop: () => clearInterval(sampler) };
 }
 
-async function baseline(client: ServiceClient, paths: string[], work: string): Promise<Measure> {
+/** CPU seconds of this process's ended and reaped children, such as the baseline's curl. */
+function childCpuSeconds(): number {
+  const stat = readFileSync('/proc/self/stat', 'utf8');
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  return (Number(fields[13]) + Number(fields[14])) / 100;
+}
+
+async function baseline(
+  client: ServiceClient,
+  servicePid: number,
+  paths: string[],
+  work: string,
+): Promise<Measure> {
+  const curlCpuBefore = childCpuSeconds();
   const out = mkdtempSync(join(work, 'curl-'));
   const config = paths
     .map((path, n) => `url = "${client.baseUrl}${path}"\noutput = "${join(out, `file-${n}`)}"`)
@@ -131,14 +118,20 @@ async function baseline(client: ServiceClient, paths: string[], work: string): P
     configFile,
     `silent\nshow-error\nfail\ncacert = "${join(CERTS, 'ca.pem')}"\nheader = "Authorization: ${client.bearer}"\n${config}\n`,
   );
+  const serviceCpu = treeCpuSeconds(servicePid);
   const started = process.hrtime.bigint();
   execFileSync('curl', ['--config', configFile]);
+  const curlCpu = childCpuSeconds();
   execFileSync('sync');
   const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+  const cpu = {
+    curl: curlCpu - curlCpuBefore,
+    'demo service': treeCpuSeconds(servicePid) - serviceCpu,
+  };
   const files = readdirSync(out);
   const bytes = files.reduce((sum, name) => sum + readFileSync(join(out, name)).length, 0);
   rmSync(out, { recursive: true, force: true });
-  return { seconds, files: files.length, bytes };
+  return { seconds, files: files.length, bytes, cpu };
 }
 
 async function pressSaveNow(page: Page): Promise<void> {
@@ -162,8 +155,12 @@ async function throughHost(
   const added = await service.control.addPendingMedia({ count: entry.count, kind: 'Recording' });
   const bytes = added.items.reduce((sum, item) => sum + (item.sizeBytes ?? 0), 0);
   const memory = peakRss(host.pid);
+  const hostCpu = hostCpuSeconds(host.pid);
+  const serviceCpu = treeCpuSeconds(service.pid);
   const started = process.hrtime.bigint();
   await pressSaveNow(page);
+  // A DevTools client follows every request the page makes, which the app never pays for.
+  await page.browser().disconnect();
   // Polled gently: every status call costs the service a TLS handshake the baseline does not pay.
   const deadline = Date.now() + 30 * 60_000;
   for (;;) {
@@ -179,7 +176,37 @@ async function throughHost(
   }
   const seconds = Number(process.hrtime.bigint() - started) / 1e9;
   memory.stop();
-  return { measure: { seconds, files: added.items.length, bytes }, peak: memory.peak };
+  const cpu = spentSince(hostCpu, hostCpuSeconds(host.pid));
+  return {
+    measure: {
+      seconds,
+      files: added.items.length,
+      bytes,
+      cpu: {
+        'host process': cpu.hostProcess,
+        'of it, archive writes': cpu.pooledThreads,
+        'page renderer': cpu.renderers,
+        'other web engine processes': cpu.otherProcesses,
+        'demo service': treeCpuSeconds(service.pid) - serviceCpu,
+      },
+    },
+    peak: memory.peak,
+  };
+}
+
+function spentSince(before: HostCpu, after: HostCpu): HostCpu {
+  return {
+    hostProcess: after.hostProcess - before.hostProcess,
+    pooledThreads: after.pooledThreads - before.pooledThreads,
+    renderers: after.renderers - before.renderers,
+    otherProcesses: after.otherProcesses - before.otherProcesses,
+  };
+}
+
+function cpuPerFile(measure: Measure): string {
+  return Object.entries(measure.cpu)
+    .map(([program, seconds]) => `${program} ${((seconds * 1000) / measure.files).toFixed(1)} ms`)
+    .join(', ');
 }
 
 // What an interrupted run must still stop: the service, the host and its display are detached.
@@ -221,7 +248,7 @@ async function runCase(entry: Case, work: string): Promise<void> {
     if (HIDDEN) await desktop.closeWindow(await desktop.mainWindow());
     const { measure, peak } = await throughHost(service, client, host, page, entry);
     const paths = (await service.control.mediaItems()).items.map((item) => item.downloadPath);
-    const base = await baseline(client, paths, work);
+    const base = await baseline(client, service.pid, paths, work);
 
     const ours = rate(measure);
     const theirs = rate(base);
@@ -239,9 +266,11 @@ async function runCase(entry: Case, work: string): Promise<void> {
         `${(ours.mbPerSecond / theirs.mbPerSecond).toFixed(2)} of baseline MB/s`,
     );
     console.log(
-      `  host peak RSS while saving: main process ${(peak.main / MIB).toFixed(0)} MiB, ` +
-        `with its web engine processes ${(peak.total / MIB).toFixed(0)} MiB`,
+      `  host peak RSS while saving: main process ${peak.main.toFixed(0)} MiB, ` +
+        `with its web engine processes ${peak.total.toFixed(0)} MiB`,
     );
+    console.log(`  CPU per file, desktop app: ${cpuPerFile(measure)}`);
+    console.log(`  CPU per file, curl + sync: ${cpuPerFile(base)}`);
   } finally {
     await desktop.stop();
     await service.stop();

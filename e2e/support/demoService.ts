@@ -80,6 +80,8 @@ export interface DemoControl {
 
 export interface DemoService {
   url: string;
+  /** The service's process; its descendants are the service too. */
+  pid: number;
   stop(): Promise<void>;
   control: DemoControl;
 }
@@ -201,6 +203,8 @@ export async function startDemoService(options: DemoServiceOptions = {}): Promis
       reject(new Error(`demo service exited (${String(code)}) before listening:\n${output}`));
     });
   });
+  const pid = child.pid;
+  if (pid === undefined) throw new Error('the demo service has no process id');
   // Keep draining the pipes so that the service never blocks on a full one.
   child.stdout?.resume();
   child.stderr?.resume();
@@ -215,6 +219,7 @@ export async function startDemoService(options: DemoServiceOptions = {}): Promis
   let stopped: Promise<void> | null = null;
   return {
     url,
+    pid,
     control: controlFor(url),
     stop: () => {
       stopped ??= (async () => {
