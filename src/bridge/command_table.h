@@ -1,5 +1,6 @@
 #pragma once
 
+#include "byte_buffer.h"
 #include "command_error.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ namespace orvane::bridge {
 
 // A raw byte body with its headers; header names are lower-cased by the transport.
 struct RawBody {
-    std::vector<std::uint8_t> bytes;
+    ByteBuffer bytes;
     std::map<std::string, std::string> headers;
 };
 

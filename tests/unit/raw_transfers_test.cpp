@@ -1,5 +1,6 @@
 #include "bridge/raw_transfers.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <numeric>
 
@@ -50,7 +51,7 @@ TEST(RawTransfers, AssemblesTheUploadIntoTheBodyWithLowerCaseHeaders) {
         upload(transfers, "t", bytes, 128, 99);
         const auto complete = transfers.finish("t");
         EXPECT_EQ(complete.command, "archive_write_file");
-        EXPECT_EQ(complete.body.bytes, bytes) << size;
+        EXPECT_TRUE(std::ranges::equal(complete.body.bytes, bytes)) << size;
         EXPECT_EQ(complete.body.headers.at("x-archive-path"), "a%20b/c.mp4");
         EXPECT_EQ(transfers.openCount(), 0U);
     }

@@ -46,7 +46,7 @@ TEST_F(ServiceCommandsTest, WriteFileAnswersSizeShaPathInThatOrder) {
     state.setFolder(home.path());
     const Outcome written =
         call("archive_write_file",
-             RawBody{test::bytesOf("abc"), {{"x-archive-path", "Recordings%2Fa%20b.mp4"}}});
+             RawBody{{'a', 'b', 'c'}, {{"x-archive-path", "Recordings%2Fa%20b.mp4"}}});
     ASSERT_TRUE(written.ok()) << written.error();
     EXPECT_EQ(
         written.result().dump(),
@@ -59,7 +59,7 @@ TEST_F(ServiceCommandsTest, WriteFileNeedsRawBytesAndTheHeader) {
     EXPECT_EQ(call("archive_write_file", nlohmann::json{{"path", "a"}}).error(),
               "expected raw bytes");
     EXPECT_EQ(call("archive_write_file").error(), "expected raw bytes");
-    EXPECT_EQ(call("archive_write_file", RawBody{test::bytesOf("x"), {}}).error(),
+    EXPECT_EQ(call("archive_write_file", RawBody{{'x'}, {}}).error(),
               "missing x-archive-path header");
 }
 
