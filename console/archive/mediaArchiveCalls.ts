@@ -7,11 +7,13 @@ import type {
   ReceiptAnswer,
   ReceiptRequest,
 } from '../core/wire';
+import { IN_PAGE_DOWNLOAD_LIMIT, type DownloadedFile } from './downloadedFile';
 
 /** The five service calls the media archive sync needs; each raises the service's text on failure. */
 export interface MediaArchiveCalls {
   pending(kind: MediaKind, limit: number, cursor: string | null): Promise<PendingPage>;
-  download(downloadPath: string): Promise<Blob>;
+  /** `expectedBytes` (null when unknown) chooses the download's shape. */
+  download(downloadPath: string, expectedBytes: number | null): Promise<DownloadedFile>;
   receipts(request: ReceiptRequest): Promise<ReceiptAnswer>;
   status(): Promise<MediaArchiveStatus>;
   clear(vmId: string, asOfUtc: string): Promise<ClearAnswer>;
@@ -35,9 +37,15 @@ export const mediaArchiveCalls: MediaArchiveCalls = {
       'Could not list the recordings and screenshots waiting to be saved.',
     );
   },
-  async download(downloadPath) {
-    const answer = await serviceRequest(downloadPath);
-    return (await successful(answer, 'Could not download a file to save.')).blob();
+  async download(downloadPath, expectedBytes) {
+    const answer = await successful(
+      await serviceRequest(downloadPath),
+      'Could not download a file to save.',
+    );
+    if (expectedBytes !== null && expectedBytes <= IN_PAGE_DOWNLOAD_LIMIT) {
+      return new Uint8Array(await answer.arrayBuffer());
+    }
+    return answer.blob();
   },
   receipts(request) {
     return json(

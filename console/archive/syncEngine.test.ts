@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { setAccessToken } from '../core/api';
 import { archiveFileName } from './fileName';
+import { IN_PAGE_DOWNLOAD_LIMIT, lengthOf } from './downloadedFile';
 import { mediaArchiveCalls } from './mediaArchiveCalls';
 import { MediaArchiveSync, type SyncStatus } from './syncEngine';
 import { FakeMediaService, fakeHost } from './testService';
@@ -51,7 +52,7 @@ describe('media archive sync', () => {
     expect(host.written.size).toBe(63);
     for (const item of items) {
       const written = host.written.get(archiveFileName(item));
-      expect(Array.from(new Uint8Array((await written?.arrayBuffer()) ?? []))).toEqual(
+      expect(Array.from(written ?? [])).toEqual(
         Array.from(service.files.get(item.downloadPath) ?? []),
       );
     }
@@ -73,6 +74,18 @@ describe('media archive sync', () => {
       server: service.status,
     });
     sync.stop();
+  });
+
+  it.each([
+    ['a screenshot-sized file into the page', (length: number) => length, true],
+    ['a larger file as a Blob', () => IN_PAGE_DOWNLOAD_LIMIT + 1, false],
+    ['a file of unknown size as a Blob', () => null, false],
+  ])('downloads %s', async (_case, expectedBytes, inPage) => {
+    const [item] = service.add('Recording', 1);
+    const bytes = service.files.get(item!.downloadPath)!;
+    const file = await mediaArchiveCalls.download(item!.downloadPath, expectedBytes(bytes.length));
+    expect(file instanceof Uint8Array).toBe(inPage);
+    expect(lengthOf(file)).toBe(bytes.length);
   });
 
   it('follows the cursor through pages of 100', async () => {
@@ -178,8 +191,8 @@ describe('media archive sync', () => {
   it('fails when the host reads back a different size', async () => {
     service.add('Recording', 1);
     const host = fakeHost();
-    host.writeFile = vi.fn(async (path: string, bytes: Blob) => ({
-      size: bytes.size - 1,
+    host.writeFile = vi.fn(async (path: string, bytes: Uint8Array | Blob) => ({
+      size: lengthOf(bytes) - 1,
       sha256: '',
       path,
     }));
@@ -214,7 +227,7 @@ describe('media archive sync', () => {
       release = resolve;
     });
     const write = host.writeFile;
-    host.writeFile = vi.fn(async (path: string, bytes: Blob) => {
+    host.writeFile = vi.fn(async (path: string, bytes: Uint8Array | Blob) => {
       await gate;
       return write(path, bytes);
     });
@@ -242,7 +255,7 @@ describe('media archive sync', () => {
     let writing = 0;
     let mostAtOnce = 0;
     const downloadsAtWrite: number[] = [];
-    host.writeFile = vi.fn(async (path: string, bytes: Blob) => {
+    host.writeFile = vi.fn(async (path: string, bytes: Uint8Array | Blob) => {
       writing += 1;
       mostAtOnce = Math.max(mostAtOnce, writing);
       downloadsAtWrite.push(service.requests.filter((line) => line.includes('/api/media/')).length);
@@ -278,7 +291,7 @@ describe('media archive sync', () => {
     service.add('Recording', 1, { virtualMachineId: 'vm-2' });
     const host = fakeHost();
     const write = host.writeFile;
-    host.writeFile = vi.fn(async (path: string, bytes: Blob) => {
+    host.writeFile = vi.fn(async (path: string, bytes: Uint8Array | Blob) => {
       vi.setSystemTime(Date.now() + 5_000);
       return write(path, bytes);
     });

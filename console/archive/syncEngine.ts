@@ -7,6 +7,7 @@ import type {
 } from '../core/wire';
 import { desktopArchive, type DesktopArchive } from './desktopArchive';
 import { archiveFileName } from './fileName';
+import { lengthOf, type DownloadedFile } from './downloadedFile';
 import { mediaArchiveCalls, type MediaArchiveCalls } from './mediaArchiveCalls';
 
 /** The sync's public record; every change replaces it as a whole. */
@@ -218,7 +219,7 @@ export class MediaArchiveSync {
       // The next file downloads while the host writes the current one; writes stay one at a time.
       let download = items[0] ? this.download(items[0]) : null;
       for (const [index, item] of items.entries()) {
-        const bytes = await (download as Promise<Blob>);
+        const bytes = await (download as Promise<DownloadedFile>);
         const following = items[index + 1];
         download = following ? this.download(following) : null;
         const size = await this.saveItem(kind, item, bytes);
@@ -239,22 +240,27 @@ export class MediaArchiveSync {
     return saved;
   }
 
-  private download(item: PendingItem): Promise<Blob> {
-    const bytes = this.calls.download(item.downloadPath);
+  private download(item: PendingItem): Promise<DownloadedFile> {
+    const bytes = this.calls.download(item.downloadPath, item.sizeBytes ?? null);
     // A download fetched ahead may be abandoned when an earlier file fails; that is not an error.
     bytes.catch(() => undefined);
     return bytes;
   }
 
   /** Checks and writes one downloaded file; answers the size the host read back. */
-  private async saveItem(kind: MediaKind, item: PendingItem, bytes: Blob): Promise<number> {
-    if (item.sizeBytes != null && bytes.size !== item.sizeBytes) {
+  private async saveItem(
+    kind: MediaKind,
+    item: PendingItem,
+    bytes: DownloadedFile,
+  ): Promise<number> {
+    const length = lengthOf(bytes);
+    if (item.sizeBytes != null && length !== item.sizeBytes) {
       throw new Error(
-        `A ${kind.toLowerCase()} downloaded incompletely (${bytes.size} of ${item.sizeBytes} bytes); it will be retried.`,
+        `A ${kind.toLowerCase()} downloaded incompletely (${length} of ${item.sizeBytes} bytes); it will be retried.`,
       );
     }
     const written = await this.host.writeFile(archiveFileName(item), bytes);
-    if (written.size !== bytes.size) {
+    if (written.size !== length) {
       throw new Error('A saved file does not match what was downloaded; it will be retried.');
     }
     return written.size;

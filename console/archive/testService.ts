@@ -125,17 +125,19 @@ export class FakeMediaService {
 
 /** A host that keeps written files in memory; tests replace its members to make it fail. */
 export function fakeHost(folder: string | null = '/archive'): ArchiveHost & {
-  written: Map<string, Blob>;
+  written: Map<string, Uint8Array>;
 } {
-  const written = new Map<string, Blob>();
+  const written = new Map<string, Uint8Array>();
   return {
     written,
     getFolder: vi.fn(async () => folder),
     chooseFolder: vi.fn(async () => '/chosen'),
     deviceName: vi.fn(async () => 'ADMIN-PC'),
-    writeFile: vi.fn(async (path: string, bytes: Blob): Promise<WriteResult> => {
-      written.set(path, bytes);
-      return { size: bytes.size, sha256: '', path: `${folder}/${path}` };
+    writeFile: vi.fn(async (path: string, bytes: Uint8Array | Blob): Promise<WriteResult> => {
+      const copy =
+        bytes instanceof Blob ? new Uint8Array(await bytes.arrayBuffer()) : bytes.slice();
+      written.set(path, copy);
+      return { size: copy.byteLength, sha256: '', path: `${folder}/${path}` };
     }),
     autostartEnabled: vi.fn(async () => false),
     setAutostart: vi.fn(async (enabled: boolean) => enabled),

@@ -4,6 +4,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import { archiveFileName } from '../../console/archive/fileName';
+import { IN_PAGE_DOWNLOAD_LIMIT } from '../../console/archive/downloadedFile';
 import {
   ensureDemoCerts,
   filesUnder,
@@ -20,7 +21,11 @@ let folder: string;
 
 test.beforeAll(async () => {
   ensureDemoCerts();
-  service = await startDemoService({ http: false, args: ['--no-simulator'] });
+  // Recordings come larger than the page reads whole, screenshots smaller: both ways are saved.
+  service = await startDemoService({
+    http: false,
+    args: ['--no-simulator', '--large-media', String(2 * IN_PAGE_DOWNLOAD_LIMIT)],
+  });
 });
 
 test.afterAll(async () => {
@@ -89,8 +94,11 @@ test('saves every pending file, keeps saving while hidden, and stops on Quit', a
   await desktop.startTray();
   await service.control.addPendingMedia({ count: 4 });
   const seeded = await waitingItems();
+  const sizes = seeded.map((item) => item.sizeBytes ?? 0);
   expect(seeded.some((item) => item.kind === 'Recording')).toBe(true);
   expect(seeded.some((item) => item.kind === 'Screenshot')).toBe(true);
+  expect(sizes.some((size) => size > IN_PAGE_DOWNLOAD_LIMIT)).toBe(true);
+  expect(sizes.some((size) => size <= IN_PAGE_DOWNLOAD_LIMIT)).toBe(true);
   const seededDigests = await serviceDigests(seeded);
 
   const host: HostProcess = await desktop.launch();

@@ -59,10 +59,11 @@ function hostCall(method, ...args) {
 
 let uploadAddress = null;
 
-// Always a new Blob: one read straight from a fetch response fails as an upload body here, and
-// wrapping or slicing it only adds a reference.
+// A typed array's part goes as it is: fetch copies it into the request, and making it a Blob first
+// costs the browser's blob store a registration per part. A Blob goes as a new Blob: one read
+// straight from a fetch response fails as an upload body here, and wrapping it only adds a reference.
 function partOf(payload, from, to) {
-  if (!(payload instanceof BlobType)) return new BlobType([payload.subarray(from, to)]);
+  if (!(payload instanceof BlobType)) return payload.subarray(from, to);
   // Each slice is one more registration with the browser's blob store; a whole body needs none.
   return new BlobType([from === 0 && to === payload.size ? payload : payload.slice(from, to)]);
 }
