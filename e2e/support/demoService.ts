@@ -5,6 +5,8 @@ import https from 'node:https';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import type { PendingItem } from '../../console/core/wire';
+
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const CERTS = path.join(repoRoot, 'build/certs');
 const START_TIMEOUT_MS = 60_000;
@@ -28,16 +30,8 @@ export interface PendingMediaRequest {
   capturedUtc?: string;
 }
 
-export interface TestMediaItem {
-  key: string;
-  kind: 'Recording' | 'Screenshot';
-  virtualMachineId: string;
-  employeeName: string;
-  vmName: string;
-  capturedUtc: string;
-  fileExtension: string | null;
-  downloadPath: string;
-  sizeBytes: number | null;
+/** A media item as the test control lists it: the pending record and whether it was saved. */
+export interface TestMediaItem extends PendingItem {
   savedUtc?: string | null;
   savedDevice?: string | null;
 }

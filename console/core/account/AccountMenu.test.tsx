@@ -4,19 +4,8 @@ import userEvent from '@testing-library/user-event';
 
 import { setAccessToken } from '../api';
 import { jsonAnswer, stubService, tokenWith } from '../testing/fetchStub';
-import type { OwnAccount } from '../wire';
+import { RILEY } from '../testing/accounts';
 import { AccountMenu } from './AccountMenu';
-
-const ACCOUNT: OwnAccount = {
-  id: 'adm-1',
-  displayName: 'Riley Chen',
-  email: 'admin@demo.orvaneteam.test',
-  role: 'Administrator',
-  status: 'Active',
-  avatarUrl: null,
-  lastLoginUtc: null,
-  createdUtc: '2026-01-05T10:00:00Z',
-};
 
 afterEach(() => {
   vi.unstubAllGlobals();
@@ -37,7 +26,7 @@ describe('AccountMenu', () => {
     expect(screen.getByRole('button', { name: /—/ })).toBeInTheDocument();
     rerender(
       <AccountMenu
-        account={ACCOUNT}
+        account={RILEY}
         collapsed={false}
         onAccountChange={vi.fn()}
         onSignOut={vi.fn()}
@@ -47,7 +36,7 @@ describe('AccountMenu', () => {
   });
 
   it('loads the own account when first shown without one', async () => {
-    stubService({ 'GET /api/administrators/me': () => jsonAnswer(200, ACCOUNT) });
+    stubService({ 'GET /api/administrators/me': () => jsonAnswer(200, RILEY) });
     const onAccountChange = vi.fn();
     render(
       <AccountMenu
@@ -57,11 +46,11 @@ describe('AccountMenu', () => {
         onSignOut={vi.fn()}
       />,
     );
-    await waitFor(() => expect(onAccountChange).toHaveBeenCalledWith(ACCOUNT));
+    await waitFor(() => expect(onAccountChange).toHaveBeenCalledWith(RILEY));
   });
 
   it('offers the six items and sign-out, and switches panels through the strip', async () => {
-    setAccessToken(tokenWith({ sub: 'adm-1', role: 'Administrator' }));
+    setAccessToken(tokenWith({ sub: RILEY.id, role: 'Administrator' }));
     stubService({
       'GET /api/audit-events': () =>
         jsonAnswer(200, {
@@ -82,7 +71,7 @@ describe('AccountMenu', () => {
     const user = userEvent.setup();
     render(
       <AccountMenu
-        account={ACCOUNT}
+        account={RILEY}
         collapsed={false}
         onAccountChange={vi.fn()}
         onSignOut={onSignOut}
@@ -126,9 +115,7 @@ describe('AccountMenu', () => {
   }, 20_000);
 
   it('shows only the picture when collapsed, named by the person', () => {
-    render(
-      <AccountMenu account={ACCOUNT} collapsed onAccountChange={vi.fn()} onSignOut={vi.fn()} />,
-    );
+    render(<AccountMenu account={RILEY} collapsed onAccountChange={vi.fn()} onSignOut={vi.fn()} />);
     const button = screen.getByRole('button', { name: 'Account: Riley Chen' });
     expect(button).toHaveTextContent('RC');
     expect(button).not.toHaveTextContent('Administrator');

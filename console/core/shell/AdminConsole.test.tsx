@@ -1,20 +1,11 @@
+import '../testing/domShims';
 import { render, screen } from '@testing-library/react';
 
 import { hadSession, markHadSession, setAccessToken } from '../api';
+import { RILEY } from '../testing/accounts';
 import { AdminConsole } from './AdminConsole';
 
 vi.mock('@microsoft/signalr', async () => (await import('../presenceTesting')).fakeSignalR);
-
-const ACCOUNT = {
-  id: 'admin-1',
-  displayName: 'Riley Chen',
-  email: 'admin@demo.orvaneteam.test',
-  role: 'Administrator',
-  status: 'Active',
-  avatarUrl: null,
-  lastLoginUtc: null,
-  createdUtc: '2026-01-01T00:00:00Z',
-};
 
 /** Records request paths; `/api/administrators/me` and the refresh answer as given, the rest with []. */
 function fakeService(me: { status: number; body: unknown }, refresh = { status: 401, body: {} }) {
@@ -40,17 +31,6 @@ function fakeService(me: { status: number; body: unknown }, refresh = { status: 
 }
 
 describe('start-up session check', () => {
-  beforeEach(() => {
-    vi.stubGlobal(
-      'ResizeObserver',
-      class {
-        observe() {}
-        unobserve() {}
-        disconnect() {}
-      },
-    );
-  });
-
   afterEach(() => {
     localStorage.clear();
     setAccessToken(null);
@@ -58,7 +38,7 @@ describe('start-up session check', () => {
   });
 
   it('shows the sign-in view at once, asking the service nothing about a session, without the flag', async () => {
-    const paths = fakeService({ status: 200, body: ACCOUNT });
+    const paths = fakeService({ status: 200, body: RILEY });
     render(<AdminConsole />);
     expect(await screen.findByRole('button', { name: 'Sign In' })).toBeInTheDocument();
     expect(paths).not.toContain('/api/administrators/me');
@@ -68,7 +48,7 @@ describe('start-up session check', () => {
 
   it('opens the shell when the flag is set and the account loads', async () => {
     markHadSession();
-    fakeService({ status: 200, body: ACCOUNT });
+    fakeService({ status: 200, body: RILEY });
     const { container } = render(<AdminConsole />);
     expect(container.querySelector('[aria-busy="true"]')).not.toBeNull();
     expect(await screen.findByRole('navigation', { name: 'Main navigation' })).toBeInTheDocument();

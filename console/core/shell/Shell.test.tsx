@@ -1,29 +1,16 @@
+import '../testing/domShims';
 import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 
 import { setAccessToken } from '../api';
 import { FakeHubConnection, latestConnection } from '../presenceTesting';
-import type { OwnAccount, VmItem } from '../wire';
+import { RILEY } from '../testing/accounts';
+import { tokenWith } from '../testing/fetchStub';
+import type { VmItem } from '../wire';
 import { vmItem } from '../../fleet/testing';
 import { Shell } from './Shell';
 
 vi.mock('@microsoft/signalr', async () => (await import('../presenceTesting')).fakeSignalR);
-
-const ACCOUNT: OwnAccount = {
-  id: 'admin-1',
-  displayName: 'Riley Chen',
-  email: 'admin@demo.orvaneteam.test',
-  role: 'Administrator',
-  status: 'Active',
-  avatarUrl: null,
-  lastLoginUtc: null,
-  createdUtc: '2026-01-01T00:00:00Z',
-};
-
-function tokenFor(role: string): string {
-  const payload = btoa(JSON.stringify({ sub: 'admin-1', role })).replace(/=+$/, '');
-  return `header.${payload}.signature`;
-}
 
 type Answer = { status: number; body: unknown } | Promise<{ status: number; body: unknown }>;
 
@@ -48,10 +35,10 @@ const page = (items: VmItem[]) => ({
 });
 
 function renderShell(role: string, path: string) {
-  setAccessToken(tokenFor(role));
+  setAccessToken(tokenWith({ sub: RILEY.id, role }));
   window.history.replaceState(null, '', path);
   return render(
-    <Shell account={ACCOUNT} onAccountChange={() => undefined} onSignOut={() => undefined} />,
+    <Shell account={RILEY} onAccountChange={() => undefined} onSignOut={() => undefined} />,
   );
 }
 
@@ -60,15 +47,6 @@ const title = () => document.querySelector('.topbar-title')?.textContent;
 describe('shell', () => {
   beforeEach(() => {
     FakeHubConnection.built = [];
-    // Popovers measure their trigger; jsdom has no layout.
-    vi.stubGlobal(
-      'ResizeObserver',
-      class {
-        observe() {}
-        unobserve() {}
-        disconnect() {}
-      },
-    );
   });
 
   afterEach(() => {
