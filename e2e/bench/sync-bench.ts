@@ -159,8 +159,6 @@ async function throughHost(
   const serviceCpu = treeCpuSeconds(service.pid);
   const started = process.hrtime.bigint();
   await pressSaveNow(page);
-  // A DevTools client follows every request the page makes, which the app never pays for.
-  await page.browser().disconnect();
   // Polled gently: every status call costs the service a TLS handshake the baseline does not pay.
   const deadline = Date.now() + 30 * 60_000;
   for (;;) {

@@ -99,7 +99,13 @@ export class HostProcess {
           return undefined;
         }
       });
-      return puppeteer.connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null });
+      return puppeteer.connect({
+        browserURL: `http://127.0.0.1:${port}`,
+        defaultViewport: null,
+        // Following the page's requests would cost the host's web engine more than it does for
+        // itself, and skew what the benchmarks measure; no test waits on a request.
+        networkEnabled: false,
+      });
     })();
     return this.browserPromise;
   }
