@@ -6,8 +6,8 @@
 const post = fetch.bind(window);
 const BlobType = Blob;
 
-// A typed array travels in parts of this size, each made a Blob only when its turn comes, so
-// that the page never holds a second copy of the whole body.
+// A typed array travels in parts of this size, each copied into its request only when its turn
+// comes, so that the page never holds a second copy of the whole body.
 const PART_BYTES = 8 * 1024 * 1024;
 
 const transport = typeof qt === 'object' && qt !== null ? qt.webChannelTransport : undefined;
